@@ -1,0 +1,37 @@
+# Helpers shared by every subsystem's CMakeLists.txt.
+
+set(SNOWROLL_LIBRARIES "" CACHE INTERNAL "")
+
+function(snowroll_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(SNOWROLL_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+if(SNOWROLL_SANITIZE)
+  add_compile_options(-fsanitize=${SNOWROLL_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${SNOWROLL_SANITIZE})
+endif()
+
+# snowroll_library(name SOURCES ... DEPS ...)
+# Adds a static library from the non-test sources of the calling folder and a test program
+# from its *_test.cpp files (when tests are on). Headers are included as "platform/core/x.h".
+function(snowroll_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;TEST_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  snowroll_warnings(${name})
+  set(SNOWROLL_LIBRARIES ${SNOWROLL_LIBRARIES} ${name} CACHE INTERNAL "")
+  if(SNOWROLL_TESTS)
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+    if(tests)
+      add_executable(${name}_tests ${tests})
+      target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+      snowroll_warnings(${name}_tests)
+      add_test(NAME ${name} COMMAND ${name}_tests)
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT "SNOWROLL_DATA_DIR=${PROJECT_SOURCE_DIR}/data")
+    endif()
+  endif()
+endfunction()

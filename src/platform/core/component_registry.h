@@ -1,0 +1,47 @@
+// Type name -> factory for every component a scene file may name.
+// Each subsystem registers its types in one function (RegisterXxxComponents); the app and tests
+// call RegisterAllComponents (snowroll_game) so nothing depends on static-initialiser tricks.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/component.h"
+
+namespace engine {
+
+class ComponentRegistry {
+ public:
+  struct Entry {
+    std::string name;
+    std::function<std::unique_ptr<Component>()> create;
+    // Lower first: when a batch of objects comes to life (a scene or a template), components are
+    // woken in (order, file position) order, and every frame's hooks run in (order, creation) order.
+    int order = 0;
+  };
+
+  static ComponentRegistry& Instance();
+
+  template <class T>
+  void Add(int order = 0) {
+    Add(std::string(T::kTypeName), [] { return std::unique_ptr<Component>(new T()); }, order);
+  }
+  void Add(std::string name, std::function<std::unique_ptr<Component>()> create, int order = 0);
+
+  const Entry* Find(std::string_view name) const;
+  std::unique_ptr<Component> Create(std::string_view name) const;
+  int OrderOf(std::string_view name) const;
+  std::vector<std::string> Names() const;
+
+ private:
+  std::unordered_map<std::string, Entry> entries_;
+};
+
+// Registers the engine's own components (Transform and the core helpers).
+void RegisterCoreComponents();
+
+}  // namespace engine

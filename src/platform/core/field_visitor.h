@@ -1,0 +1,85 @@
+// Listing a component's fields by name, so that scene files can set them and the object copier
+// can copy them. A component lists its own fields in VisitFields (base class fields first);
+// anything it does not list keeps its constructor default.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/curve.h"
+#include "platform/core/mathf.h"
+#include "platform/core/object.h"
+
+namespace engine {
+
+class FieldVisitor {
+ public:
+  virtual ~FieldVisitor() = default;
+
+  virtual void Field(std::string_view name, bool& value) = 0;
+  virtual void Field(std::string_view name, int& value) = 0;
+  virtual void Field(std::string_view name, float& value) = 0;
+  virtual void Field(std::string_view name, double& value) = 0;
+  virtual void Field(std::string_view name, std::string& value) = 0;
+  virtual void Field(std::string_view name, Vector2& value) = 0;
+  virtual void Field(std::string_view name, Vector3& value) = 0;
+  virtual void Field(std::string_view name, Vector4& value) = 0;
+  virtual void Field(std::string_view name, Quaternion& value) = 0;
+  virtual void Field(std::string_view name, Color& value) = 0;
+  virtual void Field(std::string_view name, AnimationCurve& value) = 0;
+  // A reference to an object or component of the same file (or, when copying, outside it).
+  virtual void Field(std::string_view name, RefBase& value) = 0;
+  // A list: the visitor reads `size`, may call `resize`, then visits each element by index.
+  virtual void List(std::string_view name, size_t size, const std::function<void(size_t)>& resize,
+                    const std::function<void(FieldVisitor&, size_t)>& element) = 0;
+  // A nested record with fields of its own.
+  virtual void Struct(std::string_view name, const std::function<void(FieldVisitor&)>& visit) = 0;
+
+  // Convenience: enums as their integer value, vectors of anything visitable, records with
+  // a VisitFields(FieldVisitor&) member.
+  template <class E>
+    requires std::is_enum_v<E>
+  void Field(std::string_view name, E& value) {
+    int v = static_cast<int>(value);
+    Field(name, v);
+    value = static_cast<E>(v);
+  }
+  template <class T>
+  void Field(std::string_view name, std::vector<T>& list) {
+    List(
+        name, list.size(), [&](size_t n) { list.resize(n); },
+        [&](FieldVisitor& v, size_t i) { v.Element(list[i]); });
+  }
+  template <class T>
+    requires requires(T& t, FieldVisitor& v) { t.VisitFields(v); }
+  void Field(std::string_view name, T& record) {
+    Struct(name, [&](FieldVisitor& v) { record.VisitFields(v); });
+  }
+  template <class T>
+  void operator()(std::string_view name, T& value) {
+    Field(name, value);
+  }
+
+  // Visits one list element: an element has no name.
+  template <class T>
+  void Element(T& value) {
+    Field(std::string_view{}, value);
+  }
+};
+
+// std::vector<bool> hands out proxies, so it gets its own overload.
+template <>
+inline void FieldVisitor::Field<bool>(std::string_view name, std::vector<bool>& list) {
+  List(
+      name, list.size(), [&](size_t n) { list.resize(n); },
+      [&](FieldVisitor& v, size_t i) {
+        bool b = list[i];
+        v.Field(std::string_view{}, b);
+        list[i] = b;
+      });
+}
+
+}  // namespace engine

@@ -1,0 +1,140 @@
+#include "platform/render/window.h"
+
+#include <string_view>
+
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+
+namespace engine {
+namespace {
+
+void LogOpenFailure(std::string_view detail) {
+  Debug::LogWarning(std::string("Window : Open : ") + std::string(detail));
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
+  // The offscreen driver is SDL's last resort, so without a display SDL quietly picks it; a
+  // window the player cannot see is only wanted when asked for.
+  if (options.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  bool initialised = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (options.offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (!initialised) {
+    LogOpenFailure(std::string("no display (") + SDL_GetError() + ")");
+    return nullptr;
+  }
+  std::unique_ptr<Window> window(new Window());
+  const char* driver = SDL_GetCurrentVideoDriver();
+  std::string_view driverName = driver ? driver : "";
+  window->offscreen_ = driverName == "offscreen" || driverName == "dummy";
+  if (window->offscreen_ && !options.offscreen) {
+    LogOpenFailure("no display (video driver " + std::string(driverName) + ")");
+    return nullptr;  // the destructor releases the video subsystem
+  }
+
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+
+  Uint32 flags = SDL_WINDOW_OPENGL;
+  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (options.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     options.width, options.height, flags);
+  if (!window->window_) {
+    LogOpenFailure(std::string("cannot create the window (") + SDL_GetError() + ")");
+    return nullptr;
+  }
+  window->context_ = SDL_GL_CreateContext(window->window_);
+  if (!window->context_) {
+    LogOpenFailure(std::string("no OpenGL ES 3.0 context (") + SDL_GetError() + ")");
+    return nullptr;
+  }
+  window->fullscreen_ = options.fullscreen;
+  window->vsync_ = !window->offscreen_ && options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+  if (!window->vsync_) SDL_GL_SetSwapInterval(0);
+  window->targetFrameRate_ = options.targetFrameRate;
+  window->RefreshSize();
+  return window;
+}
+
+Window::~Window() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::RefreshSize() {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  if (w == drawableWidth_ && h == drawableHeight_) return;
+  drawableWidth_ = w;
+  drawableHeight_ = h;
+  onResize(w, h);
+}
+
+bool Window::HandleEvent(const SDL_Event& event) {
+  Uint32 id = SDL_GetWindowID(window_);
+  switch (event.type) {
+    case SDL_QUIT:
+      closeRequested_ = true;
+      if (World* world = World::Current()) world->RequestQuit();
+      return true;
+    case SDL_WINDOWEVENT:
+      if (event.window.windowID != id) return false;
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        closeRequested_ = true;
+        if (World* world = World::Current()) world->RequestQuit();
+      } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                 event.window.event == SDL_WINDOWEVENT_RESIZED) {
+        RefreshSize();
+      }
+      return true;
+    case SDL_KEYDOWN:
+      if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
+        SetFullscreen(!fullscreen_);
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+void Window::SetFullscreen(bool on) {
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Debug::LogWarning(std::string("Window : SetFullscreen : ") + SDL_GetError());
+    return;
+  }
+  fullscreen_ = on;
+  RefreshSize();
+}
+
+void Window::Present() {
+  SDL_GL_SwapWindow(window_);
+  // Vsync already paces the loop; otherwise hold the target rate. Offscreen runs (tests,
+  // screenshots) step a fixed clock, so waiting there would only slow them down.
+  if (vsync_ || offscreen_ || targetFrameRate_ <= 0) {
+    lastPresent_ = SDL_GetPerformanceCounter();
+    return;
+  }
+  const uint64_t frequency = SDL_GetPerformanceFrequency();
+  const uint64_t frameTicks = frequency / static_cast<uint64_t>(targetFrameRate_);
+  uint64_t now = SDL_GetPerformanceCounter();
+  if (lastPresent_ != 0 && now - lastPresent_ < frameTicks) {
+    uint64_t waitMs = (frameTicks - (now - lastPresent_)) * 1000 / frequency;
+    if (waitMs > 0) SDL_Delay(static_cast<Uint32>(waitMs));
+    now = SDL_GetPerformanceCounter();
+  }
+  lastPresent_ = now;
+}
+
+}  // namespace engine

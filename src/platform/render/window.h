@@ -1,0 +1,78 @@
+// The game's window: an SDL2 window with an OpenGL ES 3.0 context.
+//
+// The app's loop polls SDL events and hands each one to the window (resize, F11, close) and to
+// the input system. Open() needs a display unless `offscreen` is asked for: then SDL's offscreen
+// driver renders through Mesa's EGL, which is how screenshots and rendering tests run without one.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/core/event.h"
+
+namespace engine {
+
+struct WindowOptions {
+  std::string title = "Snowroll";
+  int width = 540;  // portrait phone proportions
+  int height = 960;
+  bool resizable = true;
+  bool highDpi = true;
+  bool fullscreen = false;
+  bool vsync = true;
+  // Frames per second that Present() paces to when vsync is off or unavailable; 0 = no cap.
+  int targetFrameRate = 60;
+  // Render without a display through SDL's offscreen driver.
+  bool offscreen = false;
+};
+
+class Window {
+ public:
+  // Null, with one log line, when there is no display (or no GL ES 3.0 context can be made).
+  static std::unique_ptr<Window> Open(const WindowOptions& options = {});
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Handles resize, F11 (fullscreen toggle) and close; returns true when the event was the window's.
+  bool HandleEvent(const SDL_Event& event);
+  // Shows the frame just rendered, then waits out the rest of the frame when a cap applies.
+  void Present();
+
+  void SetFullscreen(bool on);
+  bool fullscreen() const { return fullscreen_; }
+  void SetTargetFrameRate(int framesPerSecond) { targetFrameRate_ = framesPerSecond; }
+  int targetFrameRate() const { return targetFrameRate_; }
+  bool vsync() const { return vsync_; }
+
+  // Size in rendering pixels (larger than the window's logical size on high-DPI screens).
+  int drawableWidth() const { return drawableWidth_; }
+  int drawableHeight() const { return drawableHeight_; }
+  bool offscreen() const { return offscreen_; }
+  bool closeRequested() const { return closeRequested_; }
+
+  // Raised with the new drawable size after a resize or a fullscreen switch.
+  Event<int, int> onResize;
+
+  SDL_Window* handle() const { return window_; }
+
+ private:
+  Window() = default;
+  void RefreshSize();
+
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  int drawableWidth_ = 0;
+  int drawableHeight_ = 0;
+  int targetFrameRate_ = 0;
+  bool vsync_ = false;
+  bool fullscreen_ = false;
+  bool offscreen_ = false;
+  bool closeRequested_ = false;
+  uint64_t lastPresent_ = 0;  // performance counter ticks
+};
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+// XML documents: a small read-only view over pugixml for the SDK configuration and string tables.
+//
+// Elements are light handles into their document; an absent element reads as empty (false, no
+// name, no text), so a path through missing elements needs no checks on the way. A document that
+// is not well-formed does not parse at all: callers treat it like a missing file.
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pugi {
+struct xml_node_struct;
+class xml_document;
+}  // namespace pugi
+
+namespace engine {
+
+class XmlElement {
+ public:
+  XmlElement() = default;
+
+  explicit operator bool() const { return node_ != nullptr; }
+  std::string name() const;
+
+  // The first child element with this name; empty when there is none.
+  XmlElement Child(std::string_view name) const;
+  // Follows child names in turn: Path({"Infos", "BundleID"}).
+  XmlElement Path(std::initializer_list<std::string_view> names) const;
+  // Every child element with this name, in document order.
+  std::vector<XmlElement> Children(std::string_view name) const;
+  // The attribute's value; empty when absent.
+  std::string Attribute(std::string_view name) const;
+  // The text of every descendant text and CDATA node, concatenated in document order.
+  std::string InnerText() const;
+
+ private:
+  friend class XmlDocument;
+  explicit XmlElement(pugi::xml_node_struct* node) : node_(node) {}
+  pugi::xml_node_struct* node_ = nullptr;
+};
+
+class XmlDocument {
+ public:
+  // Nothing when the text is not well-formed XML; `error` then holds the parser's reason and offset.
+  static std::optional<XmlDocument> Parse(std::string_view text, std::string* error = nullptr);
+
+  XmlDocument(XmlDocument&&) noexcept;
+  XmlDocument& operator=(XmlDocument&&) noexcept;
+  ~XmlDocument();
+
+  // The top-level element.
+  XmlElement Root() const;
+  // The first element with this name anywhere in the document (depth first, document order).
+  XmlElement FindFirst(std::string_view name) const;
+
+ private:
+  XmlDocument();
+  std::unique_ptr<pugi::xml_document> doc_;
+};
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+// Object trees as JSON: building objects from scene and template files, and capturing live
+// objects so that they can be copied. The file format is described in docs/scene-format.md.
+//
+// Building happens inside one World batch, so nothing wakes until the whole tree (and every
+// reference in it) is in place. References name objects by the file's "id" numbers; each file
+// (and each template copy inside it) has its own numbering, so copies never point into each other.
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/world.h"
+
+namespace engine {
+
+class ObjectTreeBuilder {
+ public:
+  // `source` names the file in log lines.
+  ObjectTreeBuilder(World& world, std::string source);
+  ~ObjectTreeBuilder();
+
+  // Builds one object node (and its children) under `parent`; null when the node is unusable.
+  GameObject* Build(const nlohmann::json& node, Transform* parent);
+  // Builds every node of a scene's "objects" array.
+  std::vector<GameObject*> BuildAll(const nlohmann::json& objects);
+  // Resolves the references collected so far; call once, after the last Build.
+  void ResolveReferences();
+
+ private:
+  struct Impl;
+  Impl* impl_;
+};
+
+// A JSON file of the data folder, parsed once and kept (templates are copied many times).
+// Null, with a log line, when the file is missing, refused or not JSON.
+const nlohmann::json* LoadJsonResource(std::string_view path);
+// Forgets every parsed file (the data folder changed).
+void ClearJsonResources();
+
+// The JSON node that rebuilds `root` and its children: fields of every listed component, and
+// references inside the subtree as local ids (references outside it by instance id).
+nlohmann::json CaptureObjectTree(const GameObject& root);
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Sets up the machine, then builds and runs every test: the warnings-as-errors build, the
+# address + undefined-behaviour sanitizer build, the thread sanitizer build of the threaded
+# parts, the benchmarks once each (as a smoke run, figures not checked) and the fuzz targets briefly.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+JOBS=$(nproc)
+export CTEST_PARALLEL_LEVEL=$JOBS
+# Rendering tests draw through Mesa without a display.
+export SDL_VIDEODRIVER=offscreen
+export SDL_AUDIODRIVER=dummy
+
+echo "== warnings-as-errors build and tests"
+cmake --preset ci >/dev/null
+cmake --build --preset ci -j "$JOBS"
+ctest --preset ci -j "$JOBS"
+
+echo "== benchmarks (one short pass each)"
+for b in build/ci/bench/*_bench; do
+  [ -x "$b" ] || continue
+  "$b" --benchmark_min_time=0.01 >/dev/null
+done
+
+echo "== address and undefined-behaviour sanitizers"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$JOBS"
+ctest --preset asan -j "$JOBS"
+
+echo "== thread sanitizer (threaded parts)"
+cmake --preset tsan >/dev/null
+TSAN_TARGETS=$(cmake --build --preset tsan --target help | sed -n 's/^\(snowroll_\(sdk_core\|services\|core\)_tests\):.*/\1/p' | tr '\n' ' ')
+cmake --build --preset tsan -j "$JOBS" --target $TSAN_TARGETS
+for t in $TSAN_TARGETS; do
+  find build/tsan -name "$t" -type f -executable -exec {} \;
+done
+
+echo "== fuzz targets (a short run each)"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$JOBS"
+for f in build/fuzz/fuzz/fuzz_*; do
+  [ -x "$f" ] || continue
+  corpus="fuzz/corpus/$(basename "$f")"
+  mkdir -p "build/fuzz/corpus-$(basename "$f")"
+  "$f" -max_total_time=20 -rss_limit_mb=2048 "build/fuzz/corpus-$(basename "$f")" "$corpus"
+done
+echo "== all tests passed"

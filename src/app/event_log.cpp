@@ -60,11 +60,17 @@ int GameEventLog::Count(const std::string& event) const {
   return it == counts_.end() ? 0 : it->second;
 }
 
+void GameEventLog::MarkEnd() {
+  endFrame_ = engine::Time::frameCount();
+  endTime_ = std::round(engine::Time::time() * 10000.0) / 10000.0;
+  endState_ = Game::Instance() ? StateName(Game::Instance()->State()) : "none";
+}
+
 void GameEventLog::WriteSummary() {
   nlohmann::ordered_json summary;
-  summary["frames"] = engine::Time::frameCount();
-  summary["time"] = std::round(engine::Time::time() * 10000.0) / 10000.0;
-  summary["state"] = Game::Instance() ? StateName(Game::Instance()->State()) : "none";
+  summary["frames"] = endFrame_;
+  summary["time"] = endTime_;
+  summary["state"] = endState_;
   nlohmann::ordered_json events = nlohmann::ordered_json::object();
   for (const auto& [name, n] : counts_) events[name] = n;
   summary["events"] = events;

@@ -22,7 +22,9 @@ class GameEventLog {
   GameEventLog(const GameEventLog&) = delete;
   GameEventLog& operator=(const GameEventLog&) = delete;
 
-  // The closing line: {"summary":{"frames":N,"time":T,"state":"Cover","events":{"onGameStart":1,...}}}
+  // Notes where play ended (frame, time, hub state), before the quit hooks run.
+  void MarkEnd();
+  // The closing line: {"summary":{"frames":N,"time":T,"state":"Play","events":{"onGameStart":1,...}}}
   void WriteSummary();
   int Count(const std::string& event) const;
 
@@ -31,6 +33,9 @@ class GameEventLog {
 
   std::ostream& out_;
   std::map<std::string, int> counts_;
+  int endFrame_ = 0;
+  double endTime_ = 0;
+  std::string endState_ = "none";
   std::vector<engine::ScopedSubscription> subscriptions_;
 };
 

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/demo_components.h"
 #include "app/event_log.h"
 #include "game_flow/game_flow_components.h"
 #include "platform/core/component_registry.h"
@@ -13,12 +14,16 @@
 #include "platform/scene/resources.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/storage/key_value_store.h"
+#include "platform/ui/ui_components.h"
+#include "platform/ui/ui_system.h"
 
 namespace snowroll {
 
 void RegisterAllComponents() {
   engine::RegisterCoreComponents();
+  engine::RegisterUiComponents();
   GameFramework::RegisterGameFlowComponents();
+  RegisterDemoComponents();
 }
 
 namespace {
@@ -66,6 +71,10 @@ int RunGame(const AppOptions& o) {
     input.SetRecorder(recorder.get());
   }
 
+  // The interface reads this frame's pointers, so it comes after the input system.
+  engine::UiSystem ui(world);
+  world.AddSystem(&ui);
+
   engine::StoreCommitSystem commit(*store);
   world.AddSystem(&commit);
 
@@ -98,6 +107,7 @@ int RunGame(const AppOptions& o) {
     if (stopAt >= 0 && engine::Time::time() >= stopAt) break;
     world.Step();
   }
+  if (events) events->MarkEnd();
   world.Quit();
   if (events) events->WriteSummary();
   engine::PlayerPrefs::SetStore(nullptr);

@@ -31,7 +31,8 @@ class GameBehaviour : public engine::Component, public IGameBehaviour {
   bool HaveLevelStartAtLeastOnce() const { return haveBehaviourKnownAGameLoadAtLeastOnce; }
   bool Started() const { return started; }
   bool Awaken() const { return awaken; }
-  // The live hub, or null.
+  // The live hub, or null. Inside a subclass `Game` names this accessor, so the hub's type is
+  // spelled GameFramework::Game there.
   GameFramework::Game* Game() const { return GameFramework::Game::Instance(); }
 
   // IGameBehaviour. Nothing reaches the hooks once this component has been destroyed.

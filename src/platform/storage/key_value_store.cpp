@@ -8,7 +8,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -41,9 +43,16 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
 enum class EOpenResult { Ok, Unreadable, Unavailable };
 
-// A stored value as it was written, or nothing when the row does not hold what its type says
-// (the file is outside data: it may have been edited or written by a newer game).
-std::optional<Value> DecodeValue(int type, sqlite3_stmt* row, int column) {
+// A text or blob column as bytes (SQLite gives no pointer at all for an empty one).
+std::string ColumnBytes(sqlite3_stmt* row, int column) {
+  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, column));
+  return bytes ? std::string(bytes, static_cast<size_t>(sqlite3_column_bytes(row, column))) : std::string();
+}
+
+// A stored value as it was written (`type` is the variant's index: 0 int, 1 float, 2 string), or
+// nothing when the row does not hold what its type says (the file is outside data: it may have
+// been edited, or written by a newer game).
+std::optional<Value> DecodeValue(sqlite3_int64 type, sqlite3_stmt* row, int column) {
   const int storage = sqlite3_column_type(row, column);
   switch (type) {
     case 0:
@@ -61,14 +70,21 @@ std::optional<Value> DecodeValue(int type, sqlite3_stmt* row, int column) {
       return Value(static_cast<float>(v));
     }
     case 2:
-      if (storage == SQLITE_TEXT || storage == SQLITE_BLOB) {
-        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, column));
-        return Value(std::string(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(row, column))));
-      }
+      if (storage == SQLITE_TEXT || storage == SQLITE_BLOB) return Value(ColumnBytes(row, column));
       return std::nullopt;
     default:
       return std::nullopt;
   }
+}
+
+// False only for a file that has bytes and does not begin with SQLite's header; an absent, empty
+// or unreadable file is left for SQLite to judge.
+bool StartsLikeADatabase(const std::string& path) {
+  static constexpr char kHeader[] = "SQLite format 3";  // with its terminating zero: 16 bytes
+  char bytes[sizeof kHeader] = {};
+  std::ifstream in(path, std::ios::binary);
+  in.read(bytes, sizeof bytes);
+  return in.gcount() == 0 || std::memcmp(bytes, kHeader, sizeof kHeader) == 0;
 }
 
 // One open store file: checks and loads it, then writes batches of changes in one transaction.
@@ -82,6 +98,11 @@ class StoreFile {
   }
 
   EOpenResult Open(const std::string& path, Values& values, std::string& reason) {
+    // Decided before SQLite sees the file: on closing, SQLite would delete a log lying beside it.
+    if (!StartsLikeADatabase(path)) {
+      reason = "not a database file";
+      return EOpenResult::Unreadable;
+    }
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
       return Fail(reason);
     }
@@ -97,6 +118,8 @@ class StoreFile {
       reason = "another program's database";
       return EOpenResult::Unreadable;
     }
+    // With a write-ahead log, NORMAL survives a killed process whole and a power cut consistent
+    // (only the last commits may be lost), without a flush to the device on every frame's commit.
     std::string journalMode;
     if (!QueryText("PRAGMA journal_mode=WAL", journalMode) || !Exec("PRAGMA synchronous=NORMAL")) {
       return Fail(reason);
@@ -121,7 +144,7 @@ class StoreFile {
       std::string check;
       if (!QueryInt("PRAGMA user_version", version) || !QueryText("PRAGMA quick_check", check)) return Fail(reason);
       if (check != "ok") {
-        reason = "damaged: " + check;
+        reason = "failed its integrity check";
         return EOpenResult::Unreadable;
       }
       if (version != kSchemaVersion) {
@@ -228,13 +251,12 @@ class StoreFile {
     int skipped = 0;
     int rc;
     while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
-      const auto* key = static_cast<const char*>(sqlite3_column_blob(s.get(), 0));
-      std::optional<Value> value = DecodeValue(sqlite3_column_int(s.get(), 1), s.get(), 2);
-      if (!key || !value) {
+      std::optional<Value> value = DecodeValue(sqlite3_column_int64(s.get(), 1), s.get(), 2);
+      if (sqlite3_column_type(s.get(), 0) == SQLITE_NULL || !value) {
         ++skipped;
         continue;
       }
-      values[std::string(key, static_cast<size_t>(sqlite3_column_bytes(s.get(), 0)))] = std::move(*value);
+      values[ColumnBytes(s.get(), 0)] = std::move(*value);
     }
     if (skipped > 0) {
       Debug::LogWarning("KeyValueStore : Open : skipped " + std::to_string(skipped) + " unreadable values in " + path);
@@ -333,14 +355,14 @@ std::unique_ptr<KeyValueStore> MemoryFallback(const std::string& path, const std
   return KeyValueStore::InMemory();
 }
 
-// Renames the file to "<file>.corrupt-<n>" (the first free n), with its write-ahead log and
-// rollback journal, so that a fresh store can never replay them. The shared-memory index holds
-// nothing of its own and is removed.
 bool Exists(const std::string& path) {
   std::error_code error;
   return fs::exists(fs::symlink_status(path, error));
 }
 
+// Renames the file to "<file>.corrupt-<n>" (the first free n), with its write-ahead log and
+// rollback journal, so that a fresh store can never replay them. The shared-memory index holds
+// nothing of its own and is removed.
 bool MoveAside(const std::string& path, std::string& aside, std::error_code& error) {
   static const char* const kCompanions[] = {"-wal", "-journal"};
   for (int n = 1;; ++n) {

@@ -30,10 +30,11 @@ ctest --preset asan -j "$JOBS"
 
 echo "== thread sanitizer (threaded parts)"
 cmake --preset tsan >/dev/null
-TSAN_TARGETS=$(cmake --build --preset tsan --target help | sed -n 's/^\(snowroll_\(sdk_core\|services\|core\)_tests\):.*/\1/p' | tr '\n' ' ')
-cmake --build --preset tsan -j "$JOBS" --target $TSAN_TARGETS
-for t in $TSAN_TARGETS; do
-  find build/tsan -name "$t" -type f -executable -exec {} \;
+# The dispatcher and the outside-service stand-ins answer on worker threads.
+TSAN_TESTS=(src/sdk/core/snowroll_sdk_core_tests src/platform/services/snowroll_services_tests src/platform/core/snowroll_core_tests)
+cmake --build --preset tsan -j "$JOBS" --target $(for t in "${TSAN_TESTS[@]}"; do basename "$t"; done)
+for t in "${TSAN_TESTS[@]}"; do
+  SNOWROLL_DATA_DIR="$PWD/data" TSAN_OPTIONS=halt_on_error=1 "build/tsan/$t"
 done
 
 echo "== fuzz targets (a short run each)"

@@ -296,7 +296,10 @@ void World::LoadRequestedScene() {
 void World::SetApplicationPaused(bool paused) {
   if (paused_ == paused) return;
   paused_ = paused;
-  Dispatch([paused](Component* x) { x->OnApplicationPause(paused); });
+  MergeDispatch();
+  for (size_t i = 0; i < dispatch_.size(); ++i) {
+    if (Component* x = dispatch_[i]; x && x->liveEnabled_) x->OnApplicationPause(paused);
+  }
   for (WorldSystem* s : systems_) s->ApplicationPause(paused);
 }
 

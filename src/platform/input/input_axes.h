@@ -45,18 +45,18 @@ class InputAxes {
   bool HasAxis(std::string_view name) const;
 
  private:
-  struct Axis_ {
+  struct AxisBinding {
     std::vector<InputControl> negative, positive;
     int mouseAxis = -1;  // 0 = x, 1 = y; -1 for a key axis
     float gravity = 3, sensitivity = 3;
     bool snap = true;
     float value = 0;  // smoothed
   };
-  float RawValue(const Axis_& axis, const InputSnapshot& snapshot) const;
+  float RawValue(const AxisBinding& axis, const InputSnapshot& snapshot) const;
   void WarnUnknown(std::string_view kind, std::string_view name) const;
 
   std::unordered_map<std::string, std::vector<InputControl>> buttons_;
-  std::unordered_map<std::string, Axis_> axes_;
+  std::unordered_map<std::string, AxisBinding> axes_;
   mutable std::set<std::string, std::less<>> warned_;
 };
 

@@ -23,6 +23,9 @@ struct InputEvent {
   friend bool operator==(const InputEvent&, const InputEvent&) = default;
 };
 
+// The touch surface of scripted and recorded fingers; SDL never hands out this id.
+inline constexpr int64_t kScriptTouchSurface = INT64_MIN;
+
 // A key or a mouse button, as named buttons and axes bind them.
 struct InputControl {
   enum class EKind { Key, MouseButton };

@@ -75,6 +75,13 @@ std::optional<XmlDocument> XmlDocument::Parse(std::string_view text, std::string
     if (error) *error = std::string(result.description()) + " at offset " + std::to_string(result.offset);
     return std::nullopt;
   }
+  // pugixml accepts fragments; a document has exactly one top-level element.
+  int roots = 0;
+  for (pugi::xml_node c = doc.doc_->first_child(); c; c = c.next_sibling()) roots += c.type() == pugi::node_element;
+  if (roots != 1) {
+    if (error) *error = "a document needs exactly one top-level element, found " + std::to_string(roots);
+    return std::nullopt;
+  }
   return doc;
 }
 

@@ -1,0 +1,1 @@
+snowroll_bench(sdk_bench ${CMAKE_CURRENT_LIST_DIR}/sdk_bench.cpp)

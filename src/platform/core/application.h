@@ -1,0 +1,21 @@
+// The running application: what the game and the SDK report about the build and the device.
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+enum class ERuntimePlatform { LinuxPlayer = 0, Android = 1 };
+
+struct Application {
+  // "major.minor.patch" of this build.
+  static std::string version();
+  // The store identifier of the game.
+  static std::string identifier();
+  static std::string productName();
+  // The device's language as a two-letter code ("en", "fr"), from the user's locale; "en" if unknown.
+  static std::string systemLanguage();
+  static ERuntimePlatform platform();
+};
+
+}  // namespace engine

@@ -1,0 +1,111 @@
+#include "platform/input/input.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+#include "platform/input/input_system.h"
+
+namespace engine {
+namespace {
+
+const InputSnapshot& Current() {
+  static const InputSnapshot idle;
+  InputSystem* system = InputSystem::Current();
+  return system ? system->snapshot() : idle;
+}
+
+uint32_t MouseBit(int button) { return button >= 0 && button < 32 ? 1u << button : 0u; }
+
+bool Contains(const std::vector<KeyCode>& keys, KeyCode key) {
+  return std::binary_search(keys.begin(), keys.end(), key);
+}
+
+struct ScreenState {
+  int width = 540, height = 960;
+  float dpi = 0;
+};
+ScreenState& ScreenNow() {
+  static ScreenState state;
+  return state;
+}
+
+}  // namespace
+
+bool InputSnapshot::Held(InputControl c) const {
+  return c.kind == InputControl::EKind::Key ? Contains(keysHeld, c.code) : (mouseHeld & MouseBit(c.code)) != 0;
+}
+bool InputSnapshot::Down(InputControl c) const {
+  return c.kind == InputControl::EKind::Key ? Contains(keysDown, c.code) : (mouseDown & MouseBit(c.code)) != 0;
+}
+bool InputSnapshot::Up(InputControl c) const {
+  return c.kind == InputControl::EKind::Key ? Contains(keysUp, c.code) : (mouseUp & MouseBit(c.code)) != 0;
+}
+
+int Input::touchCount() { return static_cast<int>(Current().touches.size()); }
+
+Touch Input::GetTouch(int index) {
+  const auto& touches = Current().touches;
+  if (index < 0 || index >= static_cast<int>(touches.size())) {
+    Debug::LogWarning("Input : GetTouch : index " + std::to_string(index) + " is out of range");
+    return Touch{-1, {0, 0}, {0, 0}, TouchPhase::Canceled};
+  }
+  return touches[static_cast<size_t>(index)];
+}
+
+bool Input::touchSupported() {
+  InputSystem* system = InputSystem::Current();
+  return system && system->touchScreen();
+}
+
+bool Input::mousePresent() {
+  InputSystem* system = InputSystem::Current();
+  return system && system->mouseIsFinger();
+}
+
+bool Input::GetMouseButton(int button) { return Current().Held({InputControl::EKind::MouseButton, button}); }
+bool Input::GetMouseButtonDown(int button) { return Current().Down({InputControl::EKind::MouseButton, button}); }
+bool Input::GetMouseButtonUp(int button) { return Current().Up({InputControl::EKind::MouseButton, button}); }
+
+Vector3 Input::mousePosition() {
+  const Vector2 p = Current().mousePosition;
+  return Vector3(p.x, p.y, 0);
+}
+
+bool Input::GetKey(KeyCode key) { return Contains(Current().keysHeld, key); }
+bool Input::GetKeyDown(KeyCode key) { return Contains(Current().keysDown, key); }
+bool Input::GetKeyUp(KeyCode key) { return Contains(Current().keysUp, key); }
+bool Input::anyKeyDown() { return !Current().keysDown.empty() || Current().mouseDown != 0; }
+
+namespace {
+bool NamedButton(std::string_view name, InputAxes::EButtonQuery query) {
+  InputSystem* system = InputSystem::Current();
+  return system && system->axes().Button(name, query, system->snapshot());
+}
+float NamedAxis(std::string_view name, bool raw) {
+  InputSystem* system = InputSystem::Current();
+  return system ? system->axes().Axis(name, raw, system->snapshot()) : 0.0f;
+}
+}  // namespace
+
+bool Input::GetButton(std::string_view name) { return NamedButton(name, InputAxes::EButtonQuery::Held); }
+bool Input::GetButtonDown(std::string_view name) { return NamedButton(name, InputAxes::EButtonQuery::Down); }
+bool Input::GetButtonUp(std::string_view name) { return NamedButton(name, InputAxes::EButtonQuery::Up); }
+float Input::GetAxis(std::string_view name) { return NamedAxis(name, false); }
+float Input::GetAxisRaw(std::string_view name) { return NamedAxis(name, true); }
+
+int Screen::width() { return ScreenNow().width; }
+int Screen::height() { return ScreenNow().height; }
+float Screen::dpi() { return ScreenNow().dpi; }
+
+void Screen::SetSize(int width, int height) {
+  if (width <= 0 || height <= 0) {
+    Debug::LogWarning("Screen : SetSize : ignored " + std::to_string(width) + " x " + std::to_string(height));
+    return;
+  }
+  ScreenNow().width = width;
+  ScreenNow().height = height;
+}
+
+void Screen::SetDpi(float dpi) { ScreenNow().dpi = dpi > 0 && dpi < 1e5f ? dpi : 0.0f; }
+
+}  // namespace engine

@@ -1,0 +1,240 @@
+#include "platform/input/input_system.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/log.h"
+#include "platform/input/input_test_util.h"
+
+namespace engine {
+namespace {
+
+using namespace testing_input;
+
+class InputSystemTest : public ::testing::Test, public InputWorld {};
+
+TEST_F(InputSystemTest, FingerGoesThroughEveryPhase) {
+  input.HandleEvent(Finger(SDL_FINGERDOWN, 42, 0.25f, 0.25f));
+  const InputSnapshot& s = Step();
+  ASSERT_EQ(s.touches.size(), 1u);
+  EXPECT_EQ(s.touches[0].fingerId, 0);
+  EXPECT_EQ(s.touches[0].phase, TouchPhase::Began);
+  EXPECT_EQ(s.touches[0].position, Vector2(135, 720));  // flipped: origin bottom left
+
+  EXPECT_EQ(Step().touches[0].phase, TouchPhase::Stationary);
+
+  input.HandleEvent(Finger(SDL_FINGERMOTION, 42, 0.5f, 0.25f));
+  input.HandleEvent(Finger(SDL_FINGERMOTION, 42, 0.5f, 0.5f));
+  Step();
+  EXPECT_EQ(s.touches[0].phase, TouchPhase::Moved);
+  EXPECT_EQ(s.touches[0].deltaPosition, Vector2(135, -240));  // both moves of the frame add up
+
+  input.HandleEvent(Finger(SDL_FINGERUP, 42, 0.5f, 0.5f));
+  Step();
+  ASSERT_EQ(s.touches.size(), 1u);
+  EXPECT_EQ(s.touches[0].phase, TouchPhase::Ended);
+  EXPECT_TRUE(Step().touches.empty());
+}
+
+TEST_F(InputSystemTest, TapShorterThanAFrameShowsBeganThenEnded) {
+  input.HandleEvent(Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f));
+  input.HandleEvent(Finger(SDL_FINGERUP, 1, 0.5f, 0.5f));
+  input.HandleEvent(Key(true, SDLK_a));  // comes after the tap, so it waits with the tap's end
+
+  const InputSnapshot& s = Step();
+  ASSERT_EQ(s.touches.size(), 1u);
+  EXPECT_EQ(s.touches[0].phase, TouchPhase::Began);
+  EXPECT_FALSE(Input::GetKey(SDLK_a));
+
+  Step();
+  ASSERT_EQ(s.touches.size(), 1u);
+  EXPECT_EQ(s.touches[0].phase, TouchPhase::Ended);
+  EXPECT_TRUE(Input::GetKeyDown(SDLK_a));
+  EXPECT_TRUE(Step().touches.empty());
+}
+
+TEST_F(InputSystemTest, QuickClickAndKeyStrokeSpanTwoFrames) {
+  input.HandleEvent(MouseButton(true, 10, 10));
+  input.HandleEvent(MouseButton(false, 10, 10));
+  input.HandleEvent(Key(true, SDLK_SPACE));
+  input.HandleEvent(Key(false, SDLK_SPACE));
+
+  Step();
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_TRUE(Input::GetMouseButton(0));
+  EXPECT_FALSE(Input::GetMouseButtonUp(0));
+  EXPECT_FALSE(Input::GetKey(SDLK_SPACE));
+
+  Step();
+  EXPECT_FALSE(Input::GetMouseButton(0));
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  EXPECT_TRUE(Input::GetKeyDown(SDLK_SPACE));
+  EXPECT_TRUE(Input::GetKey(SDLK_SPACE));
+
+  Step();
+  EXPECT_TRUE(Input::GetKeyUp(SDLK_SPACE));
+  EXPECT_FALSE(Input::GetKey(SDLK_SPACE));
+  EXPECT_FALSE(Input::anyKeyDown());
+}
+
+TEST_F(InputSystemTest, FingerIdsAreSmallAndReusedOnlyOnceFree) {
+  input.HandleEvent(Finger(SDL_FINGERDOWN, 1000, 0.1f, 0.1f));
+  input.HandleEvent(Finger(SDL_FINGERDOWN, 2000, 0.2f, 0.2f));
+  const InputSnapshot& s = Step();
+  ASSERT_EQ(s.touches.size(), 2u);
+  EXPECT_EQ(s.touches[0].fingerId, 0);
+  EXPECT_EQ(s.touches[1].fingerId, 1);
+
+  input.HandleEvent(Finger(SDL_FINGERUP, 1000, 0.1f, 0.1f));
+  input.HandleEvent(Finger(SDL_FINGERDOWN, 3000, 0.3f, 0.3f));  // id 0 is still showing Ended
+  Step();
+  ASSERT_EQ(s.touches.size(), 3u);
+  EXPECT_EQ(s.touches[0].phase, TouchPhase::Ended);
+  EXPECT_EQ(s.touches[2].fingerId, 2);
+
+  input.HandleEvent(Finger(SDL_FINGERDOWN, 4000, 0.4f, 0.4f));
+  Step();
+  ASSERT_EQ(s.touches.size(), 3u);
+  EXPECT_EQ(s.touches[0].fingerId, 1);
+  EXPECT_EQ(s.touches[1].fingerId, 2);
+  EXPECT_EQ(s.touches[2].fingerId, 0);  // the freed id
+  EXPECT_EQ(s.touches[2].phase, TouchPhase::Began);
+}
+
+TEST_F(InputSystemTest, MouseIsTheFingerUntilATouchScreenShowsUp) {
+  EXPECT_TRUE(Input::mousePresent());
+  input.HandleEvent(MouseButton(true, 100, 60));
+  const InputSnapshot& s = Step();
+  ASSERT_EQ(s.touches.size(), 1u);
+  EXPECT_EQ(s.touches[0].fingerId, 0);
+  EXPECT_EQ(s.touches[0].position, Vector2(100, 900));
+  EXPECT_EQ(Input::mousePosition(), Vector3(100, 900, 0));
+
+  input.HandleEvent(MouseMotion(120, 60));
+  Step();
+  EXPECT_EQ(s.touches[0].phase, TouchPhase::Moved);
+  EXPECT_EQ(s.touches[0].deltaPosition, Vector2(20, 0));
+
+  input.HandleEvent(MouseButton(true, 120, 60, SDL_BUTTON_RIGHT));  // only the left button is a finger
+  Step();
+  EXPECT_EQ(s.touches.size(), 1u);
+  EXPECT_TRUE(Input::GetMouseButtonDown(1));
+
+  input.HandleEvent(MouseButton(false, 120, 60));
+  Step();
+  EXPECT_EQ(s.touches[0].phase, TouchPhase::Ended);
+
+  input.HandleEvent(Finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f));
+  Step();
+  EXPECT_TRUE(Input::touchSupported());
+  EXPECT_FALSE(Input::mousePresent());
+  input.HandleEvent(MouseButton(true, 10, 10));
+  Step();
+  EXPECT_EQ(s.touches.size(), 1u);  // the real finger only
+  EXPECT_TRUE(Input::GetMouseButton(0));
+}
+
+TEST_F(InputSystemTest, SyntheticDuplicatesAreDropped) {
+  // A touch that SDL also reports as a mouse click.
+  input.HandleEvent(Finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f));
+  input.HandleEvent(MouseButton(true, 270, 480, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));
+  input.HandleEvent(MouseMotion(300, 480, SDL_TOUCH_MOUSEID));
+  const InputSnapshot& s = Step();
+  EXPECT_EQ(s.touches.size(), 1u);
+  EXPECT_FALSE(Input::GetMouseButton(0));
+  EXPECT_EQ(s.mousePosition, Vector2(0, 0));
+
+  // A click that SDL also reports as a touch.
+  InputWorld other;
+  other.input.HandleEvent(MouseButton(true, 270, 480));
+  other.input.HandleEvent(Finger(SDL_FINGERDOWN, 0, 0.5f, 0.5f, SDL_MOUSE_TOUCHID));
+  const InputSnapshot& t = other.Step();
+  EXPECT_EQ(t.touches.size(), 1u);
+  EXPECT_TRUE(other.input.mouseIsFinger());
+  EXPECT_FALSE(other.input.touchScreen());
+}
+
+TEST_F(InputSystemTest, PositionsUseWindowPixelsFromTheBottomLeft) {
+  input.SetPixelsPerPoint(2);
+  Screen::SetSize(1080, 1920);
+  input.HandleEvent(MouseMotion(10, 20));
+  Step();
+  EXPECT_EQ(Input::mousePosition(), Vector3(20, 1880, 0));
+  input.HandleEvent(Finger(SDL_FINGERDOWN, 1, 0.25f, 0.75f));
+  Step();
+  EXPECT_EQ(Input::GetTouch(0).position, Vector2(270, 480));
+}
+
+TEST_F(InputSystemTest, KeysRepeatsAndTheBackKey) {
+  input.HandleEvent(Key(true, SDLK_LEFT));
+  Step();
+  EXPECT_TRUE(Input::GetKeyDown(SDLK_LEFT));
+  input.HandleEvent(Key(true, SDLK_LEFT, 1));  // auto-repeat is not a new press
+  Step();
+  EXPECT_FALSE(Input::GetKeyDown(SDLK_LEFT));
+  EXPECT_TRUE(Input::GetKey(SDLK_LEFT));
+
+  input.HandleEvent(Key(true, SDLK_AC_BACK));  // a phone's back button
+  Step();
+  EXPECT_TRUE(Input::GetKeyDown(kKeyBack));
+  EXPECT_TRUE(Input::GetKeyDown(SDLK_ESCAPE));
+}
+
+TEST_F(InputSystemTest, LosingFocusReleasesAndCancelsEverything) {
+  input.HandleEvent(Key(true, SDLK_d));
+  input.HandleEvent(MouseButton(true, 50, 50));  // the mouse's finger
+  input.Inject({InputEvent::EType::Press, InputEvent::EDevice::Finger, 1, kScriptTouchSurface, {9, 9}});
+  Step();
+  input.HandleEvent(FocusLost());
+  const InputSnapshot& s = Step();
+  EXPECT_TRUE(Input::GetKeyUp(SDLK_d));
+  EXPECT_FALSE(Input::GetKey(SDLK_d));
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  ASSERT_EQ(s.touches.size(), 2u);
+  EXPECT_EQ(s.touches[0].phase, TouchPhase::Canceled);
+  EXPECT_EQ(s.touches[1].phase, TouchPhase::Canceled);
+  EXPECT_TRUE(Step().touches.empty());
+  // Lifting what was cancelled is no news.
+  input.HandleEvent(MouseButton(false, 50, 50));
+  input.Inject({InputEvent::EType::Release, InputEvent::EDevice::Finger, 1, kScriptTouchSurface, {9, 9}});
+  Step();
+  EXPECT_TRUE(s.touches.empty());
+  EXPECT_FALSE(Input::GetMouseButtonUp(0));
+}
+
+TEST_F(InputSystemTest, FacadeReadsTheNewestSystemAndIdleWithout) {
+  input.HandleEvent(Finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f));
+  Step();
+  EXPECT_EQ(Input::touchCount(), 1);
+  {
+    LogCapture log;
+    Touch missing = Input::GetTouch(5);
+    EXPECT_EQ(missing.fingerId, -1);
+    EXPECT_TRUE(log.Contains("Input : GetTouch : index 5 is out of range"));
+  }
+  {
+    InputSystem newer;
+    EXPECT_EQ(InputSystem::Current(), &newer);
+    EXPECT_EQ(Input::touchCount(), 0);
+  }
+  EXPECT_EQ(InputSystem::Current(), &input);
+}
+
+TEST(ScreenTest, SettersRefuseNonsense) {
+  Screen::SetSize(540, 960);
+  Screen::SetDpi(0);
+  EXPECT_EQ(Screen::width(), 540);
+  EXPECT_EQ(Screen::height(), 960);
+  EXPECT_EQ(Screen::dpi(), 0.0f);
+  Screen::SetDpi(326);
+  EXPECT_EQ(Screen::dpi(), 326.0f);
+  Screen::SetDpi(-3);  // a nonsense density reads as unknown
+  EXPECT_EQ(Screen::dpi(), 0.0f);
+  {
+    LogCapture log;
+    Screen::SetSize(0, 100);
+  }
+  EXPECT_EQ(Screen::width(), 540);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,164 @@
+#include "sdk/core/brisk_analytics_manager.h"
+
+#include "platform/core/game_object.h"
+#include "platform/core/transform.h"
+#include "sdk/core/brisk_ab_test_manager.h"
+#include "sdk/core/brisk_application.h"
+#include "sdk/core/brisk_clock.h"
+#include "sdk/core/brisk_player_prefs.h"
+#include "sdk/core/brisk_privacy_manager.h"
+#include "sdk/core/brisk_sdk.h"
+#include "sdk/core/brisk_sdk_log.h"
+
+namespace Brisk {
+
+using P = BriskPlayerPrefs;
+
+namespace {
+void AddToCounter(const char* key, int amount) { P::SetInt(key, P::GetInt(key, 0) + amount); }
+}  // namespace
+
+void BriskAnalyticsManager::Awake() { RegisterInstance(this); }
+void BriskAnalyticsManager::OnDestroy() { UnregisterInstance(this); }
+
+template <class T>
+T* BriskAnalyticsManager::CreateServiceManager() {
+  engine::GameObject* go = engine::GameObject::Create(std::string(T::kTypeName));
+  go->transform()->SetParent(transform(), false);
+  return go->AddComponent<T>();
+}
+
+void BriskAnalyticsManager::Initialize() {
+  if (initialized_) {
+    BriskSDKLog::LogWarning("BriskAnalyticsManager : Initialize : Already initialized");
+    return;
+  }
+  initialized_ = true;
+
+  TenjinManager* tenjin = CreateServiceManager<TenjinManager>();
+  tenjin->apiKey = BriskSDK::Settings().attributionApiKey;
+  tenjinManager = tenjin;
+  tenjin->Connect();
+  FacebookSDKManager* facebook = CreateServiceManager<FacebookSDKManager>();
+  facebookSDKManager = facebook;
+  facebook->Initialize();
+  firebaseAnalyticsManager = CreateServiceManager<FirebaseAnalyticsManager>();
+
+  // Session start.
+  AddToCounter(P::TOTAL_SESSION_COUNT, 1);
+  if (P::GetString(P::FIRST_INSTALL_APP_VERSION, "undefined") == "undefined") {
+    P::SetString(P::FIRST_INSTALL_APP_VERSION, BriskApplication::version());
+  }
+  if (P::GetString(P::FIRST_INSTALL_BRISK_VERSION, "undefined") == "undefined") {
+    P::SetString(P::FIRST_INSTALL_BRISK_VERSION, std::string(BriskSDK::version));
+  }
+  if (P::GetString(P::INSTALL_DATE, "0") == "0") {
+    P::SetString(P::INSTALL_DATE, std::to_string(BriskClock::LocalNowTicks()));
+  }
+  TrackAnalyticsEvent("brisksdk_session_start", {{"lat_status", BriskPrivacyManager::GetLATStatus()}});
+}
+
+void BriskAnalyticsManager::UpdatePrivacySettings() {
+  if (FirebaseAnalyticsManager* m = firebaseAnalyticsManager.get()) m->UpdatePrivacySettings();
+  if (FacebookSDKManager* m = facebookSDKManager.get()) m->UpdatePrivacySettings();
+  if (TenjinManager* m = tenjinManager.get()) m->UpdatePrivacySettings();
+}
+
+std::vector<EventProperty> BriskAnalyticsManager::AssembleProperties(BriskSnapshotFlag flag,
+                                                                     const std::vector<EventProperty>& properties) const {
+  const BriskABTestManager* abTest = BriskABTestManager::Instance();
+  std::vector<EventProperty> all;
+  all.reserve(14 + properties.size());  // base and complete snapshot: one allocation per event
+  all.emplace_back("ab_test_variant_index", abTest ? abTest->CohortIndex() : -1);
+  all.emplace_back("ab_test_name", BriskABTestManager::AbTestName());
+  all.emplace_back("event_index", P::GetInt(P::EVENT_INDEX, 0));
+  if (flag != BriskSnapshotFlag::None) {
+    BriskSnapshot snapshot;
+    snapshot.TakeSnaphshot();
+    for (EventProperty& p : snapshot.GetProperties(flag)) all.push_back(std::move(p));
+  }
+  all.insert(all.end(), properties.begin(), properties.end());
+  return all;
+}
+
+void BriskAnalyticsManager::LogAssembled(const char* method, const std::string& eventName,
+                                         const std::vector<EventProperty>& properties) {
+  if (!BriskSDKLog::VerboseEnabled()) return;
+  std::string text;
+  for (const EventProperty& p : properties) text += p.ToString() + " | ";
+  BriskSDKLog::Verbose(std::string("BriskAnalyticsManager : ") + method + " : eventName = " + eventName + " with " +
+                       std::to_string(properties.size()) + " : Properties : " + text);
+}
+
+void BriskAnalyticsManager::TrackAnalyticsEvent(const std::string& eventName, BriskSnapshotFlag snapshotFlag,
+                                                const std::vector<EventProperty>& properties) {
+  if (!BriskPrivacyManager::IsAllowedToTrackData()) {
+    BriskSDKLog::Log("BriskAnalyticsManager : TrackEvent : eventName = " + eventName +
+                     " can't be send because of privacy settings");
+    return;
+  }
+  std::vector<EventProperty> all = AssembleProperties(snapshotFlag, properties);
+  LogAssembled("TrackAnalyticsEvent", eventName, all);
+  if (FirebaseAnalyticsManager* m = firebaseAnalyticsManager.get()) m->SendEvent(eventName, all);
+  AddToCounter(P::EVENT_INDEX, 1);
+}
+
+void BriskAnalyticsManager::TrackAnalyticsEvent(const std::string& eventName, const std::vector<EventProperty>& properties) {
+  TrackAnalyticsEvent(eventName, BriskSnapshotFlag::Complete, properties);
+}
+
+void BriskAnalyticsManager::TrackMonetizationEvent(BriskMonetizationEventType eventType, BriskSnapshotFlag snapshotFlag,
+                                                   const std::vector<EventProperty>& properties) {
+  std::string eventName(MonetizationEventName(eventType));
+  int eventIndex = P::GetInt(P::EVENT_INDEX, 0);
+  std::vector<EventProperty> all = AssembleProperties(snapshotFlag, properties);
+  LogAssembled("TrackEvent", eventName, all);
+  // Attribution needs the step whatever the consent; without it the SDK shares only technical data.
+  if (TenjinManager* m = tenjinManager.get()) m->SendEvent(eventName, std::to_string(eventIndex));
+  if (BriskPrivacyManager::IsAllowedToTrackData()) {
+    if (FirebaseAnalyticsManager* m = firebaseAnalyticsManager.get()) m->SendEvent(eventName, all);
+  }
+  AddToCounter(P::EVENT_INDEX, 1);
+}
+
+void BriskAnalyticsManager::TrackMonetizationEvent(BriskMonetizationEventType eventType,
+                                                   const std::vector<EventProperty>& properties) {
+  TrackMonetizationEvent(eventType, BriskSnapshotFlag::Complete, properties);
+}
+
+void BriskAnalyticsManager::TrackUserEvent(const std::string& eventName, const std::vector<EventProperty>& properties) {
+  TrackAnalyticsEvent("x_" + eventName, BriskSnapshotFlag::None, properties);
+}
+
+void BriskAnalyticsManager::TrackGameStart(int level) {
+  AddToCounter(P::TOTAL_GAME_COUNT, 1);
+  isGameStarted_ = true;
+  currentLevel_ = level;
+  gameStartTime = BriskClock::ElapsedSeconds();
+  startSnapShot.emplace();
+  startSnapShot->TakeSnaphshot();
+  if (!BriskPrivacyManager::IsAllowedToTrackData()) return;
+  BriskSDKLog::Verbose("BriskAnalyticsManager : TrackGameStart : level = " + std::to_string(level));
+  TrackAnalyticsEvent("game_start", BriskSnapshotFlag::Complete);
+}
+
+void BriskAnalyticsManager::TrackGameEnd(int score, bool success, int level) {
+  isGameStarted_ = false;
+  float gameTime = BriskClock::ElapsedSeconds() - gameStartTime;
+  P::SetFloat(P::TOTAL_GAME_TIME, P::GetFloat(P::TOTAL_GAME_TIME, 0.0f) + gameTime);
+  if (!BriskPrivacyManager::IsAllowedToTrackData()) return;
+  BriskSDKLog::Verbose("BriskAnalyticsManager : TrackGameCompleted : score = " + std::to_string(score) +
+                       " | success = " + EventProperty::BoolText(success) + " | level = " + std::to_string(level));
+  BriskSnapshot end;
+  end.TakeSnaphshot();
+  std::vector<EventProperty> properties;
+  if (startSnapShot) properties = end.GetDifferentialProperties(*startSnapShot);
+  properties.emplace_back("game_time", gameTime);
+  properties.emplace_back("score", score);
+  properties.emplace_back("success", success);
+  TrackAnalyticsEvent("game_end", BriskSnapshotFlag::Complete, properties);
+}
+
+void BriskAnalyticsManager::OnApplicationQuit() { TrackAnalyticsEvent("brisksdk_session_end"); }
+
+}  // namespace Brisk

@@ -207,7 +207,8 @@ void Game::Update() {
 void Game::OnDestroy() { UniSingleton::Release(instance, this); }
 
 void Game::OnApplicationQuit() {
-  // A duplicate waiting for its destruction must not end the live hub's load.
+  // A duplicate waiting for its destruction never loaded; its load end would tell every
+  // subscriber of the class-wide event that the live hub's load had ended.
   if (instance.get() == this) LoadGameEnd(false);
 }
 

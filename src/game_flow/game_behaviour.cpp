@@ -31,8 +31,8 @@ void GameBehaviour::NotifyLevelCompleted(bool success) {
 }
 
 void GameBehaviour::DoLoadGame() {
-  // "Active and enabled" is read from the switches rather than isActiveAndEnabled() because this
-  // also runs from inside OnEnable.
+  // "Active and enabled" is read from the switches: an object counts as inactive from the moment
+  // its deactivation begins, before this component's own OnDisable has run.
   const bool activeAndEnabled = enabled() && gameObject()->activeInHierarchy();
   if (destroyed_ || gameLoaded || !(activeAndEnabled || haveBehaviourKnownAGameLoadAtLeastOnce)) return;
   gameLoaded = true;

@@ -8,6 +8,7 @@
 
 #include "game_flow/call_first_load_game.h"
 #include "game_flow/game_behaviour.h"
+#include "game_flow/game_behaviour_templates.h"
 #include "game_flow/game_flow_components.h"
 #include "game_flow/game_flow_test_support.h"
 #include "game_flow/singleton.h"
@@ -220,6 +221,21 @@ TEST_F(HubTest, ManagedRestartEndsTheLoadAndLoadsAgainInPlace) {
   EXPECT_FALSE(game->CanRestart());
 }
 
+TEST_F(HubTest, ARestartModeOutsideTheListDoesNothing) {
+  AddBehaviour("A");
+  game->restartMode = static_cast<EGameRestartMode>(2);  // what a scene file's bad value becomes
+  LoadAndSettle();
+  game->GameStart();
+  game->GameOver();
+  world.Step(4);
+  trace.clear();
+  game->Restart();
+  world.Step();
+  EXPECT_TRUE(trace.empty());
+  EXPECT_EQ(Game::Instance(), game);  // no scene reload either
+  EXPECT_EQ(game->State(), EGameState::GameOver);
+}
+
 TEST_F(HubTest, AnInterludeInProgressSurvivesAManagedRestart) {
   LoadAndSettle();
   game->GameStart();
@@ -298,6 +314,7 @@ TEST_F(HubTest, CompletionWaitsTheRestartDelayInGameTime) {
 TEST_F(HubTest, RegistrationDuringAPassIsAppliedAfterIt) {
   auto* a = AddBehaviour("A");
   auto* b = AddBehaviour("B");
+  auto* c = AddBehaviour("C");
   auto* x = AddRaw();
   auto* y = AddRaw();
   LoadAndSettle();
@@ -309,14 +326,19 @@ TEST_F(HubTest, RegistrationDuringAPassIsAppliedAfterIt) {
     game->Register(y);
     game->Unregister(y);  // registered and unregistered in one pass: absent
     game->Unregister(b);  // still notified in this pass
+    // Disabled and enabled again in the pass: started late at once, stays registered exactly once
+    // (the first occurrence is removed, so it moves behind X).
+    c->SetEnabled(false);
+    c->SetEnabled(true);
   };
   game->GameStart();
   EXPECT_TRUE(loopingSeen);
   EXPECT_FALSE(game->loopingThroughGameBehaviours);
-  EXPECT_EQ(trace, (Trace{"A.OnGameStart", "B.OnGameStart", "onGameStart", "onGameStateChange"}));
+  EXPECT_EQ(trace,
+            (Trace{"A.OnGameStart", "C.OnGameStart", "B.OnGameStart", "onGameStart", "onGameStateChange"}));
   trace.clear();
   game->GameOver();
-  EXPECT_EQ(trace, (Trace{"A.OnGameOver", "X.NotifyGameOver", "onGameOver", "onGameStateChange"}));
+  EXPECT_EQ(trace, (Trace{"A.OnGameOver", "X.NotifyGameOver", "C.OnGameOver", "onGameOver", "onGameStateChange"}));
   EXPECT_TRUE(game->gamebehavioursToRegister.empty());
   EXPECT_TRUE(game->gamebehavioursToUnregister.empty());
 }
@@ -483,27 +505,17 @@ TEST_F(HubTest, ASecondSingletonWarnsAndDestroysItsObject) {
   EXPECT_EQ(TestManager::Instance(), third);
 }
 
-// The form managers derived from GameBehaviour use: claim in OnAwake, release in OnAwakeEnd.
-class TestBehaviourManager final : public GameBehaviour {
-  SNOWROLL_COMPONENT("TestBehaviourManager")
-
- public:
-  static inline engine::Ref<TestBehaviourManager> instance;
-  static TestBehaviourManager* Instance() { return instance.get(); }
-  void OnAwake() override { UniSingleton::Claim(instance, this); }
-  void OnAwakeEnd() override { UniSingleton::Release(instance, this); }
-};
-
 TEST_F(HubTest, ADuplicateBehaviourManagerCannotClearTheLiveOne) {
-  auto* first = engine::GameObject::Create("m1")->AddComponent<TestBehaviourManager>();
-  engine::GameObject::Create("m2")->AddComponent<TestBehaviourManager>();
+  using Manager = GameBehaviourSingletonTemplate;
+  auto* first = engine::GameObject::Create("m1")->AddComponent<Manager>();
+  engine::GameObject::Create("m2")->AddComponent<Manager>();
   EXPECT_EQ(log.Count("A singleton can only be instantiated once!"), 1);
   world.Step();  // the duplicate's OnAwakeEnd runs here
   EXPECT_EQ(world.FindObject("m2"), nullptr);
-  EXPECT_EQ(TestBehaviourManager::Instance(), first);
+  EXPECT_EQ(Manager::Instance(), first);
   engine::Object::Destroy(first->gameObject());
   world.Step();
-  EXPECT_EQ(TestBehaviourManager::Instance(), nullptr);
+  EXPECT_EQ(Manager::Instance(), nullptr);
 }
 
 // The scene the starter and reload tests build, as a loader does: one batch in file order, the

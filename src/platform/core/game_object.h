@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -51,11 +53,17 @@ class GameObject final : public Object {
   // Adds a component by its registered type name; null (with a log line) when unknown.
   Component* AddComponent(std::string_view typeName);
 
-  // Lookups match the type or any type derived from it, in component order.
+  // Lookups match the type or any type derived from it, in component order. For a final type
+  // the exact type test is a pointer compare, far cheaper than a failing dynamic_cast, and the
+  // interface asks it of every element every frame.
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if constexpr (std::is_final_v<T>) {
+        if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+      } else if (auto* t = dynamic_cast<T*>(c.get())) {
+        return t;
+      }
     }
     return nullptr;
   }

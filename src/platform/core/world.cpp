@@ -43,6 +43,9 @@ World::World(WorldOptions options) : options_(options), previous_(Current()) {
 }
 
 World::~World() {
+  // Systems are usually declared after the world and are gone by now: the objects' own
+  // OnDisable/OnDestroy hooks do the cleaning up at teardown.
+  systems_.clear();
   std::vector<Ref<GameObject>> roots;
   for (GameObject* go : RootObjects()) roots.emplace_back(go);
   for (auto& r : roots) {

@@ -8,13 +8,13 @@ Event<const PointerEventData&>& EventTrigger::Add(EEventTriggerType type) {
 }
 
 void EventTrigger::Raise(EEventTriggerType type, const PointerEventData& e) {
-  // A handler may add entries while we raise; walk by index over the entries that existed.
-  const size_t count = triggers.size();
-  for (size_t i = 0; i < count && i < triggers.size(); ++i) {
-    if (triggers[i]->eventID == type) {
-      triggers[i]->callback.Invoke(e);
-    }
+  // Copies share their subscriptions, so a handler may add entries, unsubscribe others or destroy
+  // this trigger while we raise: nothing here is touched after the first call.
+  std::vector<Event<const PointerEventData&>> callbacks;
+  for (const auto& entry : triggers) {
+    if (entry->eventID == type) callbacks.push_back(entry->callback);
   }
+  for (const auto& callback : callbacks) callback.Invoke(e);
 }
 
 }  // namespace engine

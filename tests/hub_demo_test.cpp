@@ -49,6 +49,20 @@ TEST(HubDemoScenario, SameInputGivesTheSameEvents) {
   EXPECT_EQ(a.events, b.events);
 }
 
+TEST(HubDemoScenario, ARecordedGameReplaysToTheSameEvents) {
+  auto dir = WorkDir("record");
+  const std::string record = (dir / "recorded.jsonl").string();
+  auto played = scenario::RunGame("--headless --scene hub_demo --save-dir '" + dir.string() + "/a' --input '" +
+                                      scenario::DataDir() + "/input/hub_demo.jsonl' --record '" + record + "'",
+                                  dir);
+  ASSERT_EQ(played.exitCode, 0) << played.output;
+  auto replayed = scenario::RunGame(
+      "--headless --scene hub_demo --save-dir '" + dir.string() + "/b' --input '" + record + "'", dir);
+  ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
+  ASSERT_FALSE(played.events.empty());
+  EXPECT_EQ(played.events, replayed.events);
+}
+
 TEST(ProgramScenario, BadFlagsExitWithCodeTwo) {
   for (const char* args : {"--frames abc", "--no-such-flag", "--frame-dt -1"}) {
     auto run = scenario::RunGame(args, WorkDir("flags"));

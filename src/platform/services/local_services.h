@@ -30,7 +30,8 @@ struct LocalServicesOptions {
   bool socialInitSucceeds = true;
   bool advertisingIdReachable = true;
   bool limitAdTracking = false;
-  std::string advertisingId = "5d1f7e7a-0c1b-4d7e-9a52-3b8f0c6e2a41";
+  // Empty: the device has no advertising identifier (a desktop), and the SDK reports the zero one.
+  std::string advertisingId{};
 };
 
 class LocalAnalyticsService final : public IAnalyticsService {

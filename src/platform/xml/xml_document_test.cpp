@@ -36,6 +36,21 @@ TEST(XmlDocumentTest, ChildrenAndAttributesForStringTables) {
   EXPECT_EQ(strings[1].Attribute("missing"), "");
 }
 
+// Outside data may nest as deep as it likes: reading its text must not run out of stack.
+TEST(XmlDocumentTest, DeeplyNestedTextIsReadWithoutRecursion) {
+  constexpr int kDepth = 200000;
+  std::string text = "<Settings><Infos><BundleID>a";
+  for (int i = 0; i < kDepth; ++i) text += "<n>";
+  text += "b";
+  for (int i = 0; i < kDepth; ++i) text += "</n>";
+  text += "c</BundleID><AppStoreID>d</AppStoreID></Infos></Settings>";
+  auto doc = XmlDocument::Parse(text);
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->FindFirst("Settings").Path({"Infos", "BundleID"}).InnerText(), "abc");
+  EXPECT_EQ(doc->Root().InnerText(), "abcd");
+  EXPECT_FALSE(doc->FindFirst("Nowhere"));
+}
+
 TEST(XmlDocumentTest, MalformedTextDoesNotParse) {
   for (const char* text : {"", "<a><b></a>", "<a>", "not xml at all <", "<a></a><b></b>"}) {
     std::string error;

@@ -93,7 +93,6 @@ void FirebaseAnalyticsManager::OnReady(bool success) {
 void FirebaseAnalyticsManager::UpdatePrivacySettings() {
   if (!initialised) return;  // applied when the service becomes ready
   ApplyConsent();
-  if (FirebaseManager* readiness = FirebaseManager::Instance()) readiness->UpdatePrivacySettings();
 }
 
 void FirebaseAnalyticsManager::ApplyConsent() {
@@ -105,6 +104,10 @@ void FirebaseAnalyticsManager::ApplyConsent() {
   }
   BriskSDKLog::Log("FirebaseAnalyticsManager : UpdatePrivacySettings : Analytics collection enabled : " +
                    EventProperty::BoolText(allowed));
+  // Crash reporting follows the same consent. The readiness manager applied it when the service
+  // became ready, often before the welcome pop-up was answered; this is where a later answer
+  // reaches it.
+  if (FirebaseManager* readiness = FirebaseManager::Instance()) readiness->UpdatePrivacySettings();
 }
 
 void FirebaseAnalyticsManager::SendEvent(const std::string& name, const std::vector<EventProperty>& properties) {
@@ -117,7 +120,7 @@ void FirebaseAnalyticsManager::SendEvent(const std::string& name, const std::vec
     }
     return;
   }
-  BriskSDKLog::Verbose("FirebaseAnalyticsManager : SendEvent : eventName = " + name);
+  BriskSDKLog::Log("FirebaseAnalyticsManager : SendEvent : eventName = " + name);
   engine::IAnalyticsService* service = Services().analytics;
   if (!service) return;
   engine::ServiceParameters parameters;

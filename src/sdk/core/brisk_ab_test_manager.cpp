@@ -16,6 +16,8 @@ int BriskABTestManager::CohortForDraw(float v) {
   const BriskSDKSettings& s = BriskSDK::Settings();
   int population = s.overrideDefaultAbTestParameters ? s.abTestVariantPopulation : 5;
   float p = static_cast<float>(std::clamp(population, 0, BriskSDKSettings::ABTESTMAXPOPULATION)) / 100.0f;
+  // An empty share selects nobody; without this a huge variant amount would be walked to the end.
+  if (p <= 0) return -1;
   for (int i = 0; i <= s.abTestVariantAmount; ++i) {
     if (v < p * static_cast<float>(i + 1)) return i;
   }

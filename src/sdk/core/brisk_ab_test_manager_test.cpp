@@ -1,5 +1,7 @@
 #include "sdk/core/brisk_ab_test_manager.h"
 
+#include <limits>
+
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 #include "sdk/core/brisk_application.h"
@@ -36,6 +38,8 @@ TEST_F(ABTestTest, DrawsSelectCohortsByPopulationShare) {
       {3, true, 10, 0.4f, -1},   {1, false, 10, 0.049f, 0}, {1, false, 10, 0.05f, 1}, {1, false, 10, 0.099f, 1},
       {1, false, 10, 0.1f, -1},  {1, false, 10, 1.0f, -1}, {0, true, 20, 0.19f, 0},   {0, true, 20, 0.2f, -1},
       {4, true, 50, 0.95f, 4},   {4, true, 50, 0.99f, 4},  {4, true, 50, 1.0f, -1},   {2, true, 0, 0.0f, -1},
+      {std::numeric_limits<int>::max(), true, 0, 0.5f, -1}, {std::numeric_limits<int>::max(), true, 20, 0.99f, 4},
+      {-1, true, 20, 0.0f, -1},
   };
   for (const Case& c : cases) {
     Configure(true, c.variants, c.overrideDefaults, c.population);

@@ -1,5 +1,7 @@
 #include "sdk/core/brisk_analytics_manager.h"
 
+#include <limits>
+
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "sdk/core/brisk_ab_test_manager.h"
@@ -15,7 +17,12 @@ namespace Brisk {
 using P = BriskPlayerPrefs;
 
 namespace {
-void AddToCounter(const char* key, int amount) { P::SetInt(key, P::GetInt(key, 0) + amount); }
+// Counters are stored data, so they may hold anything: one at the top stays there rather than
+// overflowing.
+void Increment(const char* key) {
+  int value = P::GetInt(key, 0);
+  if (value < std::numeric_limits<int>::max()) P::SetInt(key, value + 1);
+}
 }  // namespace
 
 void BriskAnalyticsManager::Awake() { RegisterInstance(this); }
@@ -45,7 +52,7 @@ void BriskAnalyticsManager::Initialize() {
   firebaseAnalyticsManager = CreateServiceManager<FirebaseAnalyticsManager>();
 
   // Session start.
-  AddToCounter(P::TOTAL_SESSION_COUNT, 1);
+  Increment(P::TOTAL_SESSION_COUNT);
   if (P::GetString(P::FIRST_INSTALL_APP_VERSION, "undefined") == "undefined") {
     P::SetString(P::FIRST_INSTALL_APP_VERSION, BriskApplication::version());
   }
@@ -100,7 +107,7 @@ void BriskAnalyticsManager::TrackAnalyticsEvent(const std::string& eventName, Br
   std::vector<EventProperty> all = AssembleProperties(snapshotFlag, properties);
   LogAssembled("TrackAnalyticsEvent", eventName, all);
   if (FirebaseAnalyticsManager* m = firebaseAnalyticsManager.get()) m->SendEvent(eventName, all);
-  AddToCounter(P::EVENT_INDEX, 1);
+  Increment(P::EVENT_INDEX);
 }
 
 void BriskAnalyticsManager::TrackAnalyticsEvent(const std::string& eventName, const std::vector<EventProperty>& properties) {
@@ -118,7 +125,7 @@ void BriskAnalyticsManager::TrackMonetizationEvent(BriskMonetizationEventType ev
   if (BriskPrivacyManager::IsAllowedToTrackData()) {
     if (FirebaseAnalyticsManager* m = firebaseAnalyticsManager.get()) m->SendEvent(eventName, all);
   }
-  AddToCounter(P::EVENT_INDEX, 1);
+  Increment(P::EVENT_INDEX);
 }
 
 void BriskAnalyticsManager::TrackMonetizationEvent(BriskMonetizationEventType eventType,
@@ -131,7 +138,7 @@ void BriskAnalyticsManager::TrackUserEvent(const std::string& eventName, const s
 }
 
 void BriskAnalyticsManager::TrackGameStart(int level) {
-  AddToCounter(P::TOTAL_GAME_COUNT, 1);
+  Increment(P::TOTAL_GAME_COUNT);
   isGameStarted_ = true;
   currentLevel_ = level;
   gameStartTime = BriskClock::ElapsedSeconds();

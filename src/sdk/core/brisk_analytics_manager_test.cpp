@@ -1,5 +1,7 @@
 #include "sdk/core/brisk_analytics_manager.h"
 
+#include <limits>
+
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/services/local_services.h"
@@ -192,6 +194,20 @@ TEST_F(AnalyticsTest, WithConsentServicesStartAfterConsentIsApplied) {
   EXPECT_EQ(props.back()["value"], "True");
 }
 
+// On a first launch the service is ready long before the welcome pop-up is answered.
+TEST_F(AnalyticsTest, CrashReportingFollowsConsentGivenAfterTheServiceWasReady) {
+  BecomeReady();
+  EXPECT_FALSE(services.crashReporting.collectionEnabled());
+  Consent(true);
+  analytics->Initialize();
+  EXPECT_TRUE(services.crashReporting.collectionEnabled());
+  EXPECT_TRUE(services.analytics.collectionEnabled());
+  Consent(false);
+  analytics->UpdatePrivacySettings();
+  EXPECT_FALSE(services.crashReporting.collectionEnabled());
+  EXPECT_FALSE(services.analytics.collectionEnabled());
+}
+
 TEST_F(AnalyticsTest, TenEventsWaitForReadinessAndLaterOnesAreLost) {
   Consent(true);
   analytics->Initialize();  // the session start is the first of twelve
@@ -348,6 +364,7 @@ TEST_F(AnalyticsTest, NoKeyOrAdvertisingIdAppearsInAnyLogLine) {
   EXPECT_TRUE(log.Contains("BriskAnalyticsManager : TrackGameCompleted : score = 1 | success = True | level = 1"));
 #endif
   EXPECT_TRUE(log.Contains("TenjinManager : SendEvent : eventName = interstitial_start : 2"));
+  EXPECT_TRUE(log.Contains("FirebaseAnalyticsManager : SendEvent : eventName = game_start"));
   EXPECT_TRUE(log.Contains("FirebaseAnalyticsManager : UpdatePrivacySettings : Analytics collection enabled : True"));
   EXPECT_TRUE(log.Contains("FacebookSDKManager : UpdatePrivacySettings : Auto log app events : True"));
 }
@@ -365,6 +382,15 @@ TEST_F(AnalyticsTest, AMalformedAttributionKeyKeepsAttributionOff) {
   EXPECT_TRUE(Lines("attribution", "event").empty());
   EXPECT_TRUE(log.Contains("TenjinManager : Connect : The API key is missing or malformed, attribution is off"));
   EXPECT_EQ(P::GetInt(P::EVENT_INDEX), 1);
+}
+
+TEST_F(AnalyticsTest, CountersAtTheTopOfTheirRangeStayThere) {
+  constexpr int kTop = std::numeric_limits<int>::max();
+  for (const char* key : {P::EVENT_INDEX, P::TOTAL_SESSION_COUNT, P::TOTAL_GAME_COUNT}) P::SetInt(key, kTop);
+  Consent(true);
+  analytics->Initialize();
+  analytics->TrackGameStart(1);
+  for (const char* key : {P::EVENT_INDEX, P::TOTAL_SESSION_COUNT, P::TOTAL_GAME_COUNT}) EXPECT_EQ(P::GetInt(key), kTop) << key;
 }
 
 TEST_F(AnalyticsTest, InitializeRunsOnce) {

@@ -28,7 +28,8 @@ std::string BriskAndroidPlugin::GetGAID() {
     BriskSDKLog::LogError("BriskANdroidPlugin : GetLATStatus : Can't access GAID");
     return std::string(kZeroIdentifier);
   }
-  if (info->limitAdTrackingEnabled) return std::string(kZeroIdentifier);
+  // A device without an identifier answers like one that limits tracking.
+  if (info->limitAdTrackingEnabled || info->id.empty()) return std::string(kZeroIdentifier);
   return info->id;
 }
 

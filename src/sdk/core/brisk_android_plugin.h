@@ -15,7 +15,8 @@ class BriskAndroidPlugin {
 
   // The limit-ad-tracking flag; true when the lookup fails.
   static bool GetLATStatus();
-  // The advertising identifier; the zero identifier when tracking is limited or the lookup fails.
+  // The advertising identifier; the zero identifier when tracking is limited, the device has
+  // none or the lookup fails.
   static std::string GetGAID();
 };
 

@@ -103,6 +103,11 @@ TEST_F(StorageTest, AdvertisingIdentifierAndLimitFlagFromTheDevice) {
   services.options.limitAdTracking = true;
   EXPECT_TRUE(BriskPrivacyManager::GetLATStatus());
   EXPECT_EQ(BriskPrivacyManager::GetAdIdentifiant(), "0000-0000-0000-0000");
+
+  services.options.limitAdTracking = false;
+  services.options.advertisingId.clear();  // a device without an identifier
+  EXPECT_FALSE(BriskPrivacyManager::GetLATStatus());
+  EXPECT_EQ(BriskPrivacyManager::GetAdIdentifiant(), "0000-0000-0000-0000");
   EXPECT_TRUE(log.entries.empty());
 
   services.options.advertisingIdReachable = false;

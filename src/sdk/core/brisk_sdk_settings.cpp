@@ -1,5 +1,8 @@
 #include "sdk/core/brisk_sdk_settings.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -32,26 +35,42 @@ void WithConfigSettings(std::string_view owner, std::string_view fileName, Use u
   use(doc->FindFirst("Settings"));
 }
 
-template <class T>
-void ReadField(const nlohmann::json& record, const char* name, T& field) {
+// Each field accepts only its own JSON type; anything else keeps the default and says so.
+// nlohmann converts numbers and booleans into one another silently, and converting an
+// out-of-range number is undefined, so the checks are made here: "verboseLogs": 1 is a typo, not
+// a yes, and "abTestVariantAmount": 1e30 is not a count.
+template <class T, class Accepts>
+void ReadField(const nlohmann::json& record, const char* name, T& field, Accepts accepts) {
   auto it = record.find(name);
   if (it == record.end()) return;
-  try {
-    field = it->get<T>();
-  } catch (const nlohmann::json::exception&) {
+  if (accepts(*it)) {
+    field = it->template get<T>();
+  } else {
     BriskSDKLog::LogWarning(std::string("BriskSDKSettings : Load : ") + name + " has the wrong type, the default is kept");
   }
 }
 
-// JSON numbers convert to bool silently; a settings file saying "verboseLogs": 1 is a typo, not a yes.
 void ReadField(const nlohmann::json& record, const char* name, bool& field) {
-  auto it = record.find(name);
-  if (it == record.end()) return;
-  if (it->is_boolean()) {
-    field = it->get<bool>();
-  } else {
-    BriskSDKLog::LogWarning(std::string("BriskSDKSettings : Load : ") + name + " has the wrong type, the default is kept");
-  }
+  ReadField(record, name, field, [](const nlohmann::json& v) { return v.is_boolean(); });
+}
+
+void ReadField(const nlohmann::json& record, const char* name, std::string& field) {
+  ReadField(record, name, field, [](const nlohmann::json& v) { return v.is_string(); });
+}
+
+void ReadField(const nlohmann::json& record, const char* name, int& field) {
+  ReadField(record, name, field, [](const nlohmann::json& v) {
+    if (v.is_number_unsigned()) return v.get<uint64_t>() <= uint64_t{std::numeric_limits<int>::max()};
+    if (!v.is_number_integer()) return false;
+    int64_t n = v.get<int64_t>();
+    return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
+  });
+}
+
+void ReadField(const nlohmann::json& record, const char* name, float& field) {
+  ReadField(record, name, field, [](const nlohmann::json& v) {
+    return v.is_number() && std::abs(v.get<double>()) <= double{std::numeric_limits<float>::max()};
+  });
 }
 
 }  // namespace

@@ -64,11 +64,11 @@ class BriskSDKSettings {
   bool forceAbTestVariantInBuild = false;
   bool verboseLogs = false;
   bool debugRating = false;
+  BriskSDKConfig BaseConfig;
+  BriskSDKMediationConfig MediationConfig;
   // The attribution service's account key (32 upper-case letters and digits); empty in the
   // repository, filled in by the publisher's build.
   std::string attributionApiKey;
-  BriskSDKConfig BaseConfig;
-  BriskSDKMediationConfig MediationConfig;
 
   // Reads both configuration files named by appConfigFileName.
   void LoadAppConfig();

@@ -111,6 +111,30 @@ TEST_F(SettingsTest, RecordFieldsOverrideDefaultsAndBadFieldsKeepThem) {
   EXPECT_EQ(log.Count("BriskSDKSettings : Load : abTestVariantPopulation has the wrong type, the default is kept"), 1);
 }
 
+// Numbers that do not fit their field, or values of another JSON type, are typos: converting
+// them would give garbage (or undefined behaviour), so the defaults stay.
+TEST_F(SettingsTest, ValuesOutOfRangeOrOfAnotherTypeKeepTheDefaults) {
+  WriteFile(data.path / "sdk" / "BriskSDKSettings.json", R"({
+    "abTestVariantAmount": 1e30, "abTestVariantToForce": 3000000000, "abTestVariantPopulation": -3000000000,
+    "abTestType": 2.5, "delayBetweenInterstitial": 1e300, "appConfigFileName": 7, "enableAbTest": "yes",
+    "noInterstitialAfterRewarded": null })");
+  BriskSDKSettings s = BriskSDKSettings::Load();
+  const BriskSDKSettings defaults;
+  EXPECT_EQ(s.abTestVariantAmount, defaults.abTestVariantAmount);
+  EXPECT_EQ(s.abTestVariantToForce, defaults.abTestVariantToForce);
+  EXPECT_EQ(s.abTestVariantPopulation, defaults.abTestVariantPopulation);
+  EXPECT_EQ(s.abTestType, defaults.abTestType);
+  EXPECT_EQ(s.delayBetweenInterstitial, defaults.delayBetweenInterstitial);
+  EXPECT_EQ(s.appConfigFileName, defaults.appConfigFileName);
+  EXPECT_EQ(s.enableAbTest, defaults.enableAbTest);
+  EXPECT_EQ(s.noInterstitialAfterRewarded, defaults.noInterstitialAfterRewarded);
+  for (const char* field : {"abTestVariantAmount", "abTestVariantToForce", "abTestVariantPopulation", "abTestType",
+                            "delayBetweenInterstitial", "appConfigFileName", "enableAbTest", "noInterstitialAfterRewarded"}) {
+    EXPECT_EQ(log.Count(std::string("BriskSDKSettings : Load : ") + field + " has the wrong type, the default is kept"), 1)
+        << field;
+  }
+}
+
 TEST_F(SettingsTest, AMissingOrBrokenRecordGivesTheDefaults) {
   for (const char* text : {"", "{ not json", "[1, 2]"}) {
     std::filesystem::remove(data.path / "sdk" / "BriskSDKSettings.json");

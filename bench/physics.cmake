@@ -1,0 +1,6 @@
+# Physics: the snowball track step, through our interface and through raw Bullet.
+find_package(Bullet REQUIRED)
+snowroll_bench(physics_bench ${CMAKE_CURRENT_SOURCE_DIR}/physics_bench.cpp)
+target_include_directories(physics_bench SYSTEM PRIVATE ${BULLET_INCLUDE_DIRS})
+target_link_libraries(physics_bench PRIVATE ${BULLET_LIBRARIES})
+target_compile_options(physics_bench PRIVATE -Wno-maybe-uninitialized)

@@ -39,7 +39,7 @@ done
 
 echo "== fuzz targets (a short run each)"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$JOBS" --target fuzz_scene_loader fuzz_xml fuzz_sdk_settings fuzz_rich_text
+cmake --build --preset fuzz -j "$JOBS" --target fuzz_scene_loader fuzz_xml fuzz_sdk_settings fuzz_rich_text fuzz_physics_layers
 for f in build/fuzz/fuzz/fuzz_*; do
   [ -x "$f" ] || continue
   corpus="fuzz/corpus/$(basename "$f")"

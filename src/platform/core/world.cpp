@@ -161,6 +161,7 @@ void World::MergeDispatch() {
   auto before = [](const Component* a, const Component* b) {
     return a->order_ != b->order_ ? a->order_ < b->order_ : a->sequence_ < b->sequence_;
   };
+  if (!dispatchHasHoles_ && dispatchPending_.empty()) return;
   if (dispatchHasHoles_) {
     std::erase(dispatch_, nullptr);
     dispatchHasHoles_ = false;

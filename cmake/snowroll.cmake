@@ -4,6 +4,11 @@ set(SNOWROLL_LIBRARIES "" CACHE INTERNAL "")
 
 function(snowroll_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # GCC 12 at -O3 reports impossible overlaps inside std::string concatenation (a known false
+  # positive of -Wrestrict), which would fail optimised builds with warnings as errors.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(SNOWROLL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -21,6 +21,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/renderer.h"
 #include "platform/render/renderer_component.h"
+#include "platform/render/showroom/showroom_director.h"
 #include "platform/render/window.h"
 #include "platform/scene/resources.h"
 #include "platform/services/local_services.h"
@@ -37,6 +38,7 @@ void RegisterAllComponents() {
   engine::RegisterPhysicsComponents();
   engine::RegisterRenderComponents();
   engine::RegisterFxComponents();
+  engine::RegisterShowroomComponents();
   engine::RegisterUiComponents();
   engine::RegisterAudioComponents();
   GameFramework::RegisterGameFlowComponents();

@@ -1,9 +1,11 @@
 #include "platform/render/window.h"
 
+#include <cstdlib>
 #include <string_view>
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 
 namespace engine {
 namespace {
@@ -28,7 +30,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   const char* driver = SDL_GetCurrentVideoDriver();
   std::string_view driverName = driver ? driver : "";
   window->offscreen_ = driverName == "offscreen" || driverName == "dummy";
-  if (window->offscreen_ && !options.offscreen) {
+  // Naming the offscreen driver in SDL_VIDEODRIVER asks for it as plainly as the option does.
+  const char* requested = std::getenv("SDL_VIDEODRIVER");
+  const bool offscreenWanted = options.offscreen || (requested && std::string_view(requested) == "offscreen");
+  if (window->offscreen_ && !offscreenWanted) {
     LogOpenFailure("no display (video driver " + std::string(driverName) + ")");
     return nullptr;  // the destructor releases the video subsystem
   }
@@ -75,9 +80,13 @@ Window::~Window() {
 void Window::RefreshSize() {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
+  int points = 0;
+  SDL_GetWindowSize(window_, &points, nullptr);
+  pixelsPerPoint_ = points > 0 ? static_cast<float>(w) / points : 1.0f;
   if (w == drawableWidth_ && h == drawableHeight_) return;
   drawableWidth_ = w;
   drawableHeight_ = h;
+  Screen::SetSize(w, h);
   onResize(w, h);
 }
 
@@ -118,6 +127,8 @@ void Window::SetFullscreen(bool on) {
   RefreshSize();
 }
 
+void Window::MakeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
+
 void Window::Present() {
   SDL_GL_SwapWindow(window_);
   // Vsync already paces the loop; otherwise hold the target rate. Offscreen runs (tests,
@@ -138,3 +149,9 @@ void Window::Present() {
 }
 
 }  // namespace engine
+
+#if defined(__SANITIZE_ADDRESS__)
+// Mesa's software GL driver keeps a few allocations for good when a context is destroyed. They are
+// not ours, and without this every sanitizer run that opens a window would report them as leaks.
+extern "C" const char* __lsan_default_suppressions() { return "leak:swrast_dri.so\n"; }
+#endif

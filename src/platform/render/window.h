@@ -1,8 +1,9 @@
 // The game's window: an SDL2 window with an OpenGL ES 3.0 context.
 //
 // The app's loop polls SDL events and hands each one to the window (resize, F11, close) and to
-// the input system. Open() needs a display unless `offscreen` is asked for: then SDL's offscreen
-// driver renders through Mesa's EGL, which is how screenshots and rendering tests run without one.
+// the input system. Open() needs a display unless the offscreen driver is asked for (the
+// `offscreen` option, or SDL_VIDEODRIVER=offscreen): then SDL renders through Mesa's EGL, which is
+// how screenshots and rendering tests run without a display.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -41,6 +42,8 @@ class Window {
   bool HandleEvent(const SDL_Event& event);
   // Shows the frame just rendered, then waits out the rest of the frame when a cap applies.
   void Present();
+  // Makes this window's GL context the current one (needed only with several windows).
+  void MakeCurrent();
 
   void SetFullscreen(bool on);
   bool fullscreen() const { return fullscreen_; }
@@ -51,10 +54,13 @@ class Window {
   // Size in rendering pixels (larger than the window's logical size on high-DPI screens).
   int drawableWidth() const { return drawableWidth_; }
   int drawableHeight() const { return drawableHeight_; }
+  // Rendering pixels per window point (above 1 on high-DPI screens); input positions scale by it.
+  float pixelsPerPoint() const { return pixelsPerPoint_; }
   bool offscreen() const { return offscreen_; }
   bool closeRequested() const { return closeRequested_; }
 
-  // Raised with the new drawable size after a resize or a fullscreen switch.
+  // Raised with the new drawable size after a resize or a fullscreen switch. The window also
+  // keeps engine::Screen's size equal to the drawable size.
   Event<int, int> onResize;
 
   SDL_Window* handle() const { return window_; }
@@ -67,6 +73,7 @@ class Window {
   SDL_GLContext context_ = nullptr;
   int drawableWidth_ = 0;
   int drawableHeight_ = 0;
+  float pixelsPerPoint_ = 1;
   int targetFrameRate_ = 0;
   bool vsync_ = false;
   bool fullscreen_ = false;

@@ -66,10 +66,10 @@ AudioSystem::~AudioSystem() {
 
 AudioSystem* AudioSystem::Current() { return LiveSystems().empty() ? nullptr : LiveSystems().back(); }
 
-bool AudioSystem::OpenDevice() {
-  ALCdevice* device = alcOpenDevice(nullptr);
-  if (!device) return false;
-  ALCcontext* context = alcCreateContext(device, nullptr);
+// Makes a context on `device` current and keeps both; closes the device on failure.
+bool AudioSystem::AttachContext(void* handle, const int* attributes) {
+  auto* device = static_cast<ALCdevice*>(handle);
+  ALCcontext* context = alcCreateContext(device, attributes);
   if (!context || !alcMakeContextCurrent(context)) {
     if (context) alcDestroyContext(context);
     alcCloseDevice(device);
@@ -77,6 +77,12 @@ bool AudioSystem::OpenDevice() {
   }
   device_ = device;
   context_ = context;
+  return true;
+}
+
+bool AudioSystem::OpenDevice() {
+  ALCdevice* device = alcOpenDevice(nullptr);
+  if (!device || !AttachContext(device, nullptr)) return false;
   ALCint rate = 0;
   alcGetIntegerv(device, ALC_FREQUENCY, 1, &rate);
   if (rate > 0) frequency_ = rate;
@@ -97,14 +103,7 @@ bool AudioSystem::OpenLoopback() {
                                ALC_FORMAT_TYPE_SOFT,     floatOutput_ ? ALC_FLOAT_SOFT : ALC_SHORT_SOFT,
                                ALC_FREQUENCY,            frequency_,
                                0};
-  ALCcontext* context = alcCreateContext(device, attributes);
-  if (!context || !alcMakeContextCurrent(context)) {
-    if (context) alcDestroyContext(context);
-    alcCloseDevice(device);
-    return false;
-  }
-  device_ = device;
-  context_ = context;
+  if (!AttachContext(device, attributes)) return false;
   render_ = reinterpret_cast<void (*)(void*, void*, int)>(render);
   return true;
 }

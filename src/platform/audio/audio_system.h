@@ -71,6 +71,7 @@ class AudioSystem final : public WorldSystem {
     std::vector<Voice> oneShots;
   };
 
+  bool AttachContext(void* device, const int* attributes);  // an ALCdevice, ALCint attributes
   bool OpenDevice();
   bool OpenLoopback();
   unsigned BufferFor(const std::shared_ptr<AudioClip>& clip);

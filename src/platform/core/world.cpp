@@ -56,6 +56,7 @@ World::~World() {
     if (slot->root) slot->root.destroy();
   }
   routines_.clear();
+  owned_.clear();
   auto& worlds = Worlds();
   worlds.erase(std::remove(worlds.begin(), worlds.end(), this), worlds.end());
 }

@@ -76,6 +76,23 @@ class World {
 
   void AddSystem(WorldSystem* system);
   void RemoveSystem(WorldSystem* system);
+  // A system the world owns and adds, for services made on demand (physics): it is freed after
+  // every object of the world, so components can still reach it from their teardown hooks.
+  template <class T>
+  T* AdoptSystem(std::unique_ptr<T> system) {
+    T* raw = system.get();
+    owned_.push_back(std::move(system));
+    AddSystem(raw);
+    return raw;
+  }
+  // The owned system of type T, or null.
+  template <class T>
+  T* FindOwnedSystem() const {
+    for (const auto& s : owned_) {
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    }
+    return nullptr;
+  }
 
   // Root objects in creation order.
   std::vector<GameObject*> RootObjects() const;
@@ -175,6 +192,7 @@ class World {
   std::vector<std::unique_ptr<RoutineSlot>> routines_;
   std::vector<std::unique_ptr<InvokeSlot>> invokes_;
   std::vector<WorldSystem*> systems_;
+  std::vector<std::unique_ptr<WorldSystem>> owned_;  // freed after every object
   std::function<void(World&, const std::string&)> sceneLoader_;
   std::string activeScene_;
   std::string pendingScene_;

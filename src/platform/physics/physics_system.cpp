@@ -60,11 +60,6 @@ float Max3(const Vector3& v) { return std::max(v.x, std::max(v.y, v.z)); }
 
 bool IsConvex(EShape k) { return k == EShape::Box || k == EShape::Sphere || k == EShape::Capsule; }
 
-std::unordered_map<const World*, std::unique_ptr<PhysicsSystem>>& Registry() {
-  static std::unordered_map<const World*, std::unique_ptr<PhysicsSystem>> systems;
-  return systems;
-}
-
 // Maps a drag in 1/s (velocity divided by 1 + drag * step) onto Bullet's damping per second.
 float BulletDamping(float drag, float dt) {
   if (drag <= 0 || dt <= 0) return 0;
@@ -87,33 +82,25 @@ PhysicsSystem::PhysicsSystem(World& world) : impl_(std::make_unique<Impl>(world)
 PhysicsSystem::~PhysicsSystem() = default;
 
 PhysicsSystem* PhysicsSystem::For(World& world) {
-  auto& systems = Registry();
-  auto it = systems.find(&world);
-  if (it == systems.end()) {
-    it = systems.emplace(&world, std::unique_ptr<PhysicsSystem>(new PhysicsSystem(world))).first;
-  }
-  PhysicsSystem* s = it->second.get();
+  PhysicsSystem* s = world.FindOwnedSystem<PhysicsSystem>();
+  if (!s) s = world.AdoptSystem(std::unique_ptr<PhysicsSystem>(new PhysicsSystem(world)));
   Impl& impl = *s->impl_;
   if (impl.idle) {
-    // Idle: its world may be a new one at the same address. Start from a fresh Bullet world so a
-    // scene built again replays exactly as the first time.
+    // Every member left (a scene was unloaded): start from a fresh Bullet world so a scene built
+    // again replays exactly as the first time.
     if (!impl.inSimulate) {
       impl.DestroyBulletWorld();
       impl.CreateBulletWorld();
     }
-    impl.world = &world;
     impl.idle = false;
-    world.AddSystem(s);
   }
   return s;
 }
 
 PhysicsSystem* PhysicsSystem::Find(const World* world) {
   if (!world) return nullptr;
-  auto& systems = Registry();
-  auto it = systems.find(world);
-  if (it == systems.end() || it->second->impl_->idle) return nullptr;
-  return it->second.get();
+  PhysicsSystem* s = world->FindOwnedSystem<PhysicsSystem>();
+  return s && !s->impl_->idle ? s : nullptr;
 }
 
 void PhysicsSystem::Simulate(float fixedStep) { impl_->Step(fixedStep); }

@@ -1,7 +1,7 @@
 // PhysicsSystem: one Bullet world per engine World, and the frame's physics step.
 //
 // The system of a world is made the first time a collider, body or joint of that world comes to
-// life, and is kept in a registry keyed by the World. Each fixed step (after every FixedUpdate
+// life, and is owned by that World (freed after its objects). Each fixed step (after every FixedUpdate
 // hook) Simulate pushes transform changes into Bullet, steps it once, writes dynamic bodies back
 // to their transforms and then delivers trigger and collision enter / stay / exit to every
 // enabled component of both objects (and of an attached body's object): pairs in order of their
@@ -15,8 +15,7 @@
 // on the poses at the start of the step (as Bullet does), and a fast body is also swept along its
 // whole path against triggers, so a thin gate is never skipped. A system whose last member is
 // gone falls idle and starts a fresh Bullet world when used again: a new scene always replays
-// bit for bit. The World cannot tell us it died, so an idle system stays in the registry and is
-// reused by whatever World is next built at that address.
+// bit for bit.
 #pragma once
 
 #include <memory>

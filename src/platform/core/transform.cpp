@@ -36,6 +36,7 @@ void Transform::Recompute() const {
 }
 
 uint64_t Transform::version() const { return version_; }
+uint64_t Transform::globalVersion() { return g_version.load(std::memory_order_relaxed); }
 
 const Matrix4x4& Transform::localToWorldMatrix() const {
   if (dirty_) Recompute();

@@ -73,6 +73,8 @@ class Transform final : public Component {
 
   // Bumped on every change of this transform's world pose (or a parent's): cheap change detection.
   uint64_t version() const;
+  // The newest version of any transform: unchanged means no transform anywhere has moved.
+  static uint64_t globalVersion();
 
   void VisitFields(FieldVisitor& v) override;
 

@@ -201,10 +201,8 @@ struct PhysicsSystem::Impl {
   bool idle = true;
   // Set by anything that needs a full Refresh besides transform moves (shape edits).
   bool shapesDirty = true;
-  // A transform of our own: each touch of it bumps the engine's global transform counter, so
-  // reading its version tells whether any other transform moved in between.
-  std::unique_ptr<Transform> probe;
-  uint64_t probeVersion = 0;
+  // The engine's transform counter when last looked at: unchanged means nothing moved since.
+  uint64_t transformsVersion = 0;
   uint64_t terrainEdits = 0;
   bool inSimulate = false;
 

@@ -139,13 +139,12 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadph
   return true;
 }
 
-PhysicsSystem::Impl::Impl(World& w) : world(&w), probe(std::make_unique<Transform>()) {}
+PhysicsSystem::Impl::Impl(World& w) : world(&w) {}
 
 bool PhysicsSystem::Impl::TransformsQuiet() {
-  probe->SetLocalPosition(Vector3(0));
-  uint64_t v = probe->version();
-  bool quiet = v == probeVersion + 1;
-  probeVersion = v;
+  uint64_t v = Transform::globalVersion();
+  bool quiet = v == transformsVersion;
+  transformsVersion = v;
   return quiet;
 }
 

@@ -37,6 +37,13 @@ struct Color {
   static bool TryParseHtml(const char* text, Color& out);
 };
 
+// A half-line: from a camera through a screen point, or for a physics query.
+struct Ray {
+  Vector3 origin{0, 0, 0};
+  Vector3 direction{0, 0, 1};  // unit length
+  Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 struct Mathf {
   static constexpr float PI = 3.14159265358979f;
   static constexpr float Infinity = std::numeric_limits<float>::infinity();

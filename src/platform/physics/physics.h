@@ -88,6 +88,11 @@ struct Physics {
   static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hitInfo,
                       float maxDistance = Mathf::Infinity, int layerMask = DefaultRaycastLayers,
                       QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
+  static bool Raycast(const Ray& ray, RaycastHit& hitInfo, float maxDistance = Mathf::Infinity,
+                      int layerMask = DefaultRaycastLayers,
+                      QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal) {
+    return Raycast(ray.origin, ray.direction, hitInfo, maxDistance, layerMask, queryTriggerInteraction);
+  }
   // Every collider the ray crosses, one hit each (its nearest), nearest first.
   static std::vector<RaycastHit> RaycastAll(
       const Vector3& origin, const Vector3& direction, float maxDistance = Mathf::Infinity,

@@ -80,6 +80,10 @@ TEST_F(QueryTest, RaycastFindsTheClosestWithinReach) {
   EXPECT_EQ(hit.collider->gameObject()->name, "gate");
   ASSERT_TRUE(Physics::Raycast({0, 0, 30}, {0, 0, -1}, hit, Mathf::Infinity, 1 << 9));
   EXPECT_NEAR(hit.distance, 14.5f, 1e-3f);
+  // A ray (as a camera makes one from a touch) aimed from above the far box.
+  ASSERT_TRUE(Physics::Raycast(Ray{{0, 10, 15}, {0, -1, 0}}, hit, 100));
+  EXPECT_EQ(hit.collider->gameObject()->name, "far");
+  EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
 }
 
 TEST_F(QueryTest, SweepsReportStartOverlapsThenPathHitsNearestFirst) {

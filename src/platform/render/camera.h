@@ -13,12 +13,6 @@
 
 namespace engine {
 
-struct Ray {
-  Vector3 origin{0, 0, 0};
-  Vector3 direction{0, 0, 1};  // unit length
-  Vector3 GetPoint(float distance) const { return origin + direction * distance; }
-};
-
 enum class ECameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
 class Camera final : public Component {

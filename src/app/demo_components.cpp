@@ -21,6 +21,32 @@ void TimedRunEnd::VisitFields(engine::FieldVisitor& v) {
   v("completeLevel", completeLevel);
 }
 
-void RegisterDemoComponents() { engine::ComponentRegistry::Instance().Add<TimedRunEnd>(); }
+void GameStateText::Update() {
+  GameFramework::Game* game = GameFramework::Game::Instance();
+  if (!label || !game) return;
+  const std::string* text = &coverText;
+  switch (game->State()) {
+    case GameFramework::EGameState::Cover: text = &coverText; break;
+    case GameFramework::EGameState::Play: text = &playText; break;
+    case GameFramework::EGameState::Interlude: text = &interludeText; break;
+    case GameFramework::EGameState::GameOver: text = &gameOverText; break;
+    case GameFramework::EGameState::LevelCompleted: text = &levelCompletedText; break;
+  }
+  if (label->text() != *text) label->SetText(*text);
+}
+
+void GameStateText::VisitFields(engine::FieldVisitor& v) {
+  v("label", label);
+  v("coverText", coverText);
+  v("playText", playText);
+  v("interludeText", interludeText);
+  v("gameOverText", gameOverText);
+  v("levelCompletedText", levelCompletedText);
+}
+
+void RegisterDemoComponents() {
+  engine::ComponentRegistry::Instance().Add<TimedRunEnd>();
+  engine::ComponentRegistry::Instance().Add<GameStateText>();
+}
 
 }  // namespace snowroll

@@ -1,7 +1,10 @@
 // Components that only the demonstration scenes use: stand-ins for gameplay that ends a run.
 #pragma once
 
+#include <string>
+
 #include "game_flow/game_behaviour.h"
+#include "platform/ui/graphic.h"
 
 namespace snowroll {
 
@@ -14,6 +17,22 @@ class TimedRunEnd final : public GameFramework::GameBehaviour {
   bool completeLevel = false;
 
   void OnGameStart() override;
+  void VisitFields(engine::FieldVisitor& v) override;
+};
+
+// Shows the hub's state on a label, so a person can follow the demo in the window.
+class GameStateText final : public engine::Component {
+  SNOWROLL_COMPONENT("GameStateText")
+
+ public:
+  engine::Ref<engine::ui::Text> label;
+  std::string coverText = "Tap to start";
+  std::string playText = "Rolling...";
+  std::string interludeText = "Tap to go on";
+  std::string gameOverText = "Game over: tap to restart";
+  std::string levelCompletedText = "Level completed: tap to restart";
+
+  void Update() override;
   void VisitFields(engine::FieldVisitor& v) override;
 };
 

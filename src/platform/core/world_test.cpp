@@ -348,3 +348,37 @@ TEST_F(WorldTest, SceneLoadKeepsPersistentObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+// A service made on demand and owned by the world, as physics does.
+struct Service : engine::WorldSystem {
+  int steps = 0;
+  bool* freed = nullptr;
+  void Simulate(float) override { ++steps; }
+  ~Service() override { *freed = true; }
+};
+
+class UsesService : public engine::Component {
+ public:
+  bool* serviceSeenAtTeardown = nullptr;
+  void OnDestroy() override { *serviceSeenAtTeardown = world()->FindOwnedSystem<Service>() != nullptr; }
+};
+
+TEST(WorldSystemsTest, OwnedSystemsStepAndOutliveTheObjects) {
+  bool freed = false, seen = false;
+  {
+    World world;
+    auto owned = std::make_unique<Service>();
+    owned->freed = &freed;
+    Service* s = world.AdoptSystem(std::move(owned));
+    EXPECT_EQ(world.FindOwnedSystem<Service>(), s);
+    GameObject::Create("user")->AddComponent<UsesService>()->serviceSeenAtTeardown = &seen;
+    world.Frame(0.04);
+    EXPECT_EQ(s->steps, 2);
+  }
+  EXPECT_TRUE(seen) << "components reach owned systems from their teardown hooks";
+  EXPECT_TRUE(freed);
+}
+
+}  // namespace

@@ -60,7 +60,7 @@ class GameObject final : public Object {
   T* GetComponent() const {
     for (const auto& c : components_) {
       if constexpr (std::is_final_v<T>) {
-        if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+        if (IsExactly<T>(*c)) return static_cast<T*>(c.get());
       } else if (auto* t = dynamic_cast<T*>(c.get())) {
         return t;
       }
@@ -91,6 +91,11 @@ class GameObject final : public Object {
   friend class World;
   friend class Transform;
   friend class Component;
+  // A template so that the dynamic type is looked at where Component is complete.
+  template <class T, class C>
+  static bool IsExactly(const C& c) {
+    return typeid(c) == typeid(T);
+  }
   explicit GameObject(World* world, std::string name);
   void Attach(std::unique_ptr<Component> component);
   // Recomputes activeInHierarchy for this subtree after a switch, calling hooks as states change.

@@ -21,8 +21,10 @@ bool Contains(const std::vector<KeyCode>& keys, KeyCode key) {
 }
 
 struct ScreenState {
-  int width = 540, height = 960;
-  float dpi = 0;
+  int nativeWidth = 540, nativeHeight = 960;
+  int width = 0, height = 0;  // a requested rendering resolution; 0: the native size
+  float dpi = 0;              // native pixels
+  bool fullScreen = false;
 };
 ScreenState& ScreenNow() {
   static ScreenState state;
@@ -93,18 +95,41 @@ bool Input::GetButtonUp(std::string_view name) { return NamedButton(name, InputA
 float Input::GetAxis(std::string_view name) { return NamedAxis(name, false); }
 float Input::GetAxisRaw(std::string_view name) { return NamedAxis(name, true); }
 
-int Screen::width() { return ScreenNow().width; }
-int Screen::height() { return ScreenNow().height; }
-float Screen::dpi() { return ScreenNow().dpi; }
+int Screen::width() { return ScreenNow().width > 0 ? ScreenNow().width : ScreenNow().nativeWidth; }
+int Screen::height() { return ScreenNow().height > 0 ? ScreenNow().height : ScreenNow().nativeHeight; }
+int Screen::nativeWidth() { return ScreenNow().nativeWidth; }
+int Screen::nativeHeight() { return ScreenNow().nativeHeight; }
+
+float Screen::dpi() {
+  const ScreenState& s = ScreenNow();
+  return s.dpi * static_cast<float>(height()) / static_cast<float>(s.nativeHeight);
+}
 
 void Screen::SetSize(int width, int height) {
   if (width <= 0 || height <= 0) {
     Debug::LogWarning("Screen : SetSize : ignored " + std::to_string(width) + " x " + std::to_string(height));
     return;
   }
-  ScreenNow().width = width;
-  ScreenNow().height = height;
+  ScreenState& s = ScreenNow();
+  s.nativeWidth = width;
+  s.nativeHeight = height;
+  s.width = s.height = 0;
 }
+
+void Screen::SetResolution(int width, int height, bool fullscreen) {
+  ScreenState& s = ScreenNow();
+  s.fullScreen = fullscreen;
+  if (width <= 0 || height <= 0 || width > kMaxResolution || height > kMaxResolution) {
+    Debug::LogWarning("Screen : SetResolution : ignored " + std::to_string(width) + " x " + std::to_string(height));
+    return;
+  }
+  const bool native = width == s.nativeWidth && height == s.nativeHeight;
+  s.width = native ? 0 : width;
+  s.height = native ? 0 : height;
+}
+
+bool Screen::fullScreen() { return ScreenNow().fullScreen; }
+void Screen::SetFullScreen(bool on) { ScreenNow().fullScreen = on; }
 
 void Screen::SetDpi(float dpi) { ScreenNow().dpi = dpi > 0 && dpi < 1e5f ? dpi : 0.0f; }
 

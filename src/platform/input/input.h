@@ -52,14 +52,32 @@ struct Input {
   static float GetAxisRaw(std::string_view name);
 };
 
+// The screen as the game measures it. width() and height() are the rendering resolution: what
+// cameras, the interface and input positions are measured in. It is the window's drawable size
+// (the native size) unless SetResolution asked for another one, which the renderer then draws at
+// and scales up to the window (a phone's usual way of saving fill rate).
 struct Screen {
   static int width();
   static int height();
-  // Dots per inch; 0 when unknown.
+  // Dots per inch of the rendering resolution (the device's density scaled with it, so that a
+  // length in centimetres stays the same on the glass); 0 when unknown.
   static float dpi();
 
-  // Set by the window (and the --dpi option). Defaults: 540 x 960, dpi 0.
+  // Asks for a rendering resolution and full-screen mode. Sizes that are not positive or larger
+  // than kMaxResolution are refused with a log line (the full-screen request still applies).
+  // Asking for the native size renders at the native size again.
+  static void SetResolution(int width, int height, bool fullscreen);
+  static constexpr int kMaxResolution = 8192;
+  // Full-screen mode: the window follows a change at its next frame.
+  static bool fullScreen();
+  static void SetFullScreen(bool on);
+
+  // The window's drawable size, set by the window whenever it changes. Setting it drops a
+  // requested rendering resolution (its proportions would no longer fit). Defaults: 540 x 960.
+  static int nativeWidth();
+  static int nativeHeight();
   static void SetSize(int width, int height);
+  // The device's density in native pixels (set by the app, and the --dpi option); 0: unknown.
   static void SetDpi(float dpi);
 };
 

@@ -76,8 +76,13 @@ void InputSystem::Inject(const InputEvent& event) { Enqueue(event); }
 
 void InputSystem::HandleEvent(const SDL_Event& e) {
   const float height = static_cast<float>(Screen::height());
+  // SDL counts window points from the top left; positions are rendering pixels from the bottom left.
+  const Vector2 toRendering(static_cast<float>(Screen::width()) / static_cast<float>(Screen::nativeWidth()),
+                            height / static_cast<float>(Screen::nativeHeight()));
   auto mousePoint = [&](int x, int y) {
-    return Vector2(static_cast<float>(x) * pixelsPerPoint_, height - static_cast<float>(y) * pixelsPerPoint_);
+    const Vector2 native(static_cast<float>(x) * pixelsPerPoint_,
+                         static_cast<float>(Screen::nativeHeight()) - static_cast<float>(y) * pixelsPerPoint_);
+    return native * toRendering;
   };
   switch (e.type) {
     case SDL_MOUSEMOTION:

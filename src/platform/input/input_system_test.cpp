@@ -164,6 +164,18 @@ TEST_F(InputSystemTest, PositionsUseWindowPixelsFromTheBottomLeft) {
   EXPECT_EQ(Input::GetTouch(0).position, Vector2(270, 480));
 }
 
+TEST_F(InputSystemTest, PositionsFollowALowerRenderingResolution) {
+  input.SetPixelsPerPoint(2);
+  Screen::SetSize(1080, 1920);
+  Screen::SetResolution(810, 1440, false);
+  input.HandleEvent(MouseMotion(10, 20));  // native pixel (20, 1880)
+  Step();
+  EXPECT_EQ(Input::mousePosition(), Vector3(15, 1410, 0));
+  input.HandleEvent(Finger(SDL_FINGERDOWN, 1, 0.25f, 0.75f));
+  Step();
+  EXPECT_EQ(Input::GetTouch(0).position, Vector2(202.5f, 360));
+}
+
 TEST_F(InputSystemTest, KeysRepeatsAndTheBackKey) {
   input.HandleEvent(Key(true, SDLK_LEFT));
   Step();
@@ -217,6 +229,41 @@ TEST_F(InputSystemTest, FacadeReadsTheNewestSystemAndIdleWithout) {
     EXPECT_EQ(Input::touchCount(), 0);
   }
   EXPECT_EQ(InputSystem::Current(), &input);
+}
+
+// A rendering resolution below the screen's: what it reports, and what drops it.
+TEST(ScreenTest, RenderingResolution) {
+  Screen::SetSize(1080, 1920);
+  Screen::SetDpi(400);
+  Screen::SetResolution(810, 1440, true);
+  EXPECT_EQ(Screen::width(), 810);
+  EXPECT_EQ(Screen::height(), 1440);
+  EXPECT_EQ(Screen::nativeWidth(), 1080);
+  EXPECT_EQ(Screen::nativeHeight(), 1920);
+  EXPECT_TRUE(Screen::fullScreen());
+  // One centimetre on the glass is the same whatever the resolution: fewer pixels, lower density.
+  EXPECT_FLOAT_EQ(Screen::dpi(), 300.0f);
+
+  {
+    LogCapture log;
+    Screen::SetResolution(0, 1440, false);
+    Screen::SetResolution(810, Screen::kMaxResolution + 1, false);
+    EXPECT_EQ(log.Count("Screen : SetResolution : ignored 0 x 1440"), 1);
+    EXPECT_EQ(log.entries.size(), 2u);
+  }
+  EXPECT_EQ(Screen::width(), 810);  // refused sizes change nothing but the full-screen request
+  EXPECT_FALSE(Screen::fullScreen());
+
+  Screen::SetResolution(1080, 1920, false);  // the native size: rendering at it again
+  EXPECT_EQ(Screen::height(), 1920);
+  EXPECT_FLOAT_EQ(Screen::dpi(), 400.0f);
+
+  Screen::SetResolution(540, 960, false);
+  Screen::SetSize(720, 1280);  // the window changed: the old request no longer fits
+  EXPECT_EQ(Screen::width(), 720);
+  EXPECT_EQ(Screen::height(), 1280);
+  Screen::SetSize(540, 960);
+  Screen::SetDpi(0);
 }
 
 TEST(ScreenTest, SettersRefuseNonsense) {

@@ -256,3 +256,71 @@ TEST_F(ContactTest, IgnoredLayersNeitherCollideNorReport) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// Drives a ball along a floor from its physics-step hook and notes where the ball is in each hook.
+class Roller : public Component {
+ public:
+  std::vector<std::string>* log = nullptr;
+  std::vector<float> stepZ, contactZ;
+  void FixedUpdate() override {
+    log->push_back("FixedUpdate");
+    stepZ.push_back(transform()->position().z);
+    Rigidbody* rb = GetComponent<Rigidbody>();
+    rb->SetVelocity({0, rb->velocity().y, 5});
+  }
+  void OnCollisionStay(const Collision& c) override {
+    log->push_back("CollisionStay " + c.gameObject()->name);
+    contactZ.push_back(transform()->position().z);
+  }
+};
+
+TEST_F(ContactTest, StepRunsHooksThenSimulationThenCallbacks) {
+  MakeBox("floor", {0, -0.5f, 0}, {10, 1, 100});
+  Rigidbody* ball = MakeBall("ball", {0, 0.5f, 0}, 0.5f, true);
+  auto* roller = ball->gameObject()->AddComponent<Roller>();
+  roller->log = &log;
+  for (int i = 0; i < 5; ++i) world.Step(1);  // settle into a resting contact
+  for (int i = 0; i < 10; ++i) {
+    roller->stepZ.clear();
+    roller->contactZ.clear();
+    auto lines = StepLog();
+    // Every step: the hook, then the stay of the resting contact, with the ball already moved.
+    ASSERT_EQ(lines, (std::vector<std::string>{"FixedUpdate", "CollisionStay floor"})) << i;
+    EXPECT_NEAR(roller->contactZ[0] - roller->stepZ[0], 5 * 0.02f, 5e-3f) << i;  // less a little friction
+  }
+}
+
+// Knocks the other item away as a flying item lands on it, as items hit items.
+class KnockOnHit : public Component {
+ public:
+  int hits = 0;
+  void OnCollisionEnter(const Collision& c) override {
+    Rigidbody* other = c.rigidbody();
+    if (!other || !other->isKinematic()) return;
+    ++hits;
+    other->SetIsKinematic(false);
+    other->AddForce({0, 10, 0}, ForceMode::VelocityChange);
+  }
+};
+
+TEST_F(ContactTest, FlyingBodyHitsAKinematicOneThatIsFreedInTheCallback) {
+  GameObject* resting = MakeBox("resting", {0, 0, 0}, {1, 1, 1});
+  auto* restingBody = resting->AddComponent<Rigidbody>();
+  restingBody->SetIsKinematic(true);
+  Rigidbody* flying = MakeBall("flying", {0, 0, -3}, 0.5f);
+  auto* knock = flying->gameObject()->AddComponent<KnockOnHit>();
+  flying->SetVelocity({0, 0, 10});
+  for (int i = 0; i < 20 && knock->hits == 0; ++i) world.Step(1);
+  ASSERT_EQ(knock->hits, 1);
+  EXPECT_FALSE(restingBody->isKinematic());
+  EXPECT_GT(restingBody->velocity().y, 9.0f);
+  world.Step(5);
+  EXPECT_GT(restingBody->position().y, 0.5f);
+  EXPECT_EQ(knock->hits, 1);
+}
+
+}  // namespace
+}  // namespace engine

@@ -287,3 +287,106 @@ TEST(Layers, NamesComeFromDataAndBadSettingsAreRefused) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(CapsuleQuery, CapsuleLiesAlongItsAxisAndScalesLikeOne) {
+  World world(physics_test::OneStepPerFrame());
+  GameObject* go = GameObject::Create("capsule");
+  auto* capsule = go->AddComponent<CapsuleCollider>();
+  capsule->SetRadius(0.5f);
+  capsule->SetHeight(4);
+  struct Case {
+    int direction;
+    Vector3 scale;
+    Vector3 probe;
+    bool inside;
+  };
+  const Case cases[] = {
+      {1, {1, 1, 1}, {0, 1.9f, 0}, true},    // tip of the upper cap
+      {1, {1, 1, 1}, {0, 2.1f, 0}, false},
+      {1, {1, 1, 1}, {0.45f, 1.5f, 0}, true},  // side of the cylinder
+      {1, {1, 1, 1}, {0.4f, 1.9f, 0}, false},  // beside the rounded cap
+      {2, {1, 1, 1}, {0, 0, -1.9f}, true},
+      {2, {1, 1, 1}, {0, 1.9f, 0}, false},
+      {0, {1, 1, 1}, {1.9f, 0, 0}, true},
+      {1, {3, 1, 1}, {1.45f, 0, 0}, true},   // radius takes the wider of the two cross axes
+      {1, {3, 1, 1}, {0, 1.9f, 0}, true},    // 1.5 radius: height 4 still holds
+      {1, {1, 2, 1}, {0, 3.9f, 0}, true},    // height follows the axis' scale
+      {1, {1, 0.1f, 1}, {0, 0.45f, 0}, true},  // never shorter than a sphere
+      {1, {1, 0.1f, 1}, {0, 0.55f, 0}, false},
+  };
+  for (const auto& c : cases) {
+    capsule->SetDirection(c.direction);
+    go->transform()->SetLocalScale(c.scale);
+    bool found = !Physics::OverlapSphere(c.probe, 1e-3f).empty();
+    EXPECT_EQ(found, c.inside) << "axis " << c.direction << " probe " << c.probe.x << "," << c.probe.y << ","
+                               << c.probe.z << " scale " << c.scale.x << "," << c.scale.y;
+  }
+  // As part of a falling body, it comes to rest on its side on the floor.
+  go->transform()->SetLocalScale({1, 1, 1});
+  capsule->SetDirection(0);
+  go->transform()->SetPosition({0, 3, 0});
+  auto* rb = go->AddComponent<Rigidbody>();
+  MakeBox("floor", {0, -0.5f, 0}, {20, 1, 20});
+  world.Step(100);
+  EXPECT_NEAR(rb->position().y, 0.5f, 0.03f);
+}
+
+TEST(QueryTriggers, GlobalSwitchDecidesForQueriesThatDefer) {
+  World world(physics_test::OneStepPerFrame());
+  MakeBox("gate", {0, 0, 5}, {1, 1, 1}, true);
+  MakeBox("wall", {0, 0, 8}, {1, 1, 1});
+  Physics::SetQueriesHitTriggers(false);
+  EXPECT_FALSE(Physics::queriesHitTriggers());
+  auto deferring = Physics::RaycastAll({0, 0, 0}, {0, 0, 1});
+  auto colliding = Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, Mathf::Infinity, Physics::AllLayers,
+                                       QueryTriggerInteraction::Collide);
+  auto overlap = Physics::OverlapSphere({0, 0, 6.5f}, 2);
+  Physics::SetQueriesHitTriggers(true);
+  EXPECT_EQ(Names(deferring), std::vector<std::string>{"wall"});
+  EXPECT_EQ(Names(colliding), (std::vector<std::string>{"gate", "wall"}));
+  EXPECT_EQ(Names(overlap), std::vector<std::string>{"wall"});
+  EXPECT_EQ(Names(Physics::RaycastAll({0, 0, 0}, {0, 0, 1})), (std::vector<std::string>{"gate", "wall"}));
+}
+
+TEST(TerrainQuery, RayOnTheTerrainColliderAloneHasNoLengthLimit) {
+  World world(physics_test::OneStepPerFrame());
+  auto data = std::make_shared<TerrainData>();
+  data->SetHeightmapResolution(64);
+  EXPECT_EQ(data->heightmapResolution(), 65);
+  data->SetSize({40, 12, 40});
+  std::vector<float> heights(65 * 65);
+  for (int z = 0; z < 65; ++z) {
+    for (int x = 0; x < 65; ++x) heights[z * 65 + x] = z / 64.0f;  // a ramp rising 12 over 40 along z
+  }
+  data->SetHeights(0, 0, 65, 65, heights);
+  // A patch copies its model data: the copy is its own.
+  auto copy = std::make_shared<TerrainData>(*data);
+  data->SetHeights(0, 0, 65, 65, std::vector<float>(65 * 65, 0));
+  GameObject* patch = GameObject::Create("patch");
+  patch->transform()->SetPosition({0, 0, 100});
+  GameObject* terrain = GameObject::Create("terrain");
+  terrain->transform()->SetParent(patch->transform(), false);
+  terrain->transform()->SetLocalPosition({-20, -12, 0});
+  auto* collider = terrain->AddComponent<TerrainCollider>();
+  collider->SetTerrainData(copy);
+  MakeBox("decoration", {0, 100, 120}, {4, 4, 4});  // in the way of the ray, but not asked about
+  RaycastHit hit;
+  ASSERT_TRUE(collider->Raycast({0, 1000, 120}, {0, -1, 0}, hit, Mathf::Infinity));
+  EXPECT_EQ(hit.collider, collider);
+  EXPECT_NEAR(hit.point.y, -12 + 12 * 0.5f, 1e-3f);
+  EXPECT_NEAR(hit.point.y, -12 + copy->GetInterpolatedHeight(0.5f, 0.5f), 1e-3f);
+  Vector3 slope = glm::normalize(Vector3(0, 40, -12));
+  EXPECT_NEAR(glm::dot(hit.normal, slope), 1.0f, 1e-4f);
+  EXPECT_FALSE(collider->Raycast({0, 1000, 160}, {0, -1, 0}, hit, Mathf::Infinity));  // beyond its far edge
+  // The world bounding box spans the patch along z, as patch look-ups need.
+  Bounds b = collider->bounds();
+  EXPECT_NEAR(b.min().z, 100, 1e-3f);
+  EXPECT_NEAR(b.max().z, 140, 1e-3f);
+  EXPECT_NEAR(b.max().y, 0, 1e-3f);
+}
+
+}  // namespace
+}  // namespace engine

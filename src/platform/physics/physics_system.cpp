@@ -257,11 +257,15 @@ void PhysicsSystem::Impl::AddBody(Rigidbody& rb) {
   p->body->setUserIndex(kBodyObject);
   p->body->setUserPointer(p.get());
   p->poseVersion = t->version();
-  p->body->setLinearVelocity(ToBt(rb.pendingVelocity_));
-  p->body->setAngularVelocity(ToBt(rb.pendingAngularVelocity_));
   rb.proxy_ = p.get();
   bodies.push_back(std::move(p));
   RebuildBody(*bodies.back());
+  // Velocities kept while out of physics, with frozen axes held still.
+  btRigidBody& body = *bodies.back()->body;
+  if (!rb.isKinematic()) {
+    body.setLinearVelocity(ToBt(rb.pendingVelocity_) * body.getLinearFactor());
+    body.setAngularVelocity(ToBt(rb.pendingAngularVelocity_) * body.getAngularFactor());
+  }
   topologyDirty = true;
   jointsDirty = true;
 }
@@ -785,7 +789,9 @@ void PhysicsSystem::Impl::ConnectJoints() {
         btTransform frameB = b->body->getWorldTransform().inverse() * poseA * frameA;
         c = std::make_unique<btConeTwistConstraint>(*a->body, *b->body, frameA, frameB);
       } else {
-        c = std::make_unique<btConeTwistConstraint>(*a->body, frameA);
+        // Bullet's one-body cone twist would pin the pivot to the world origin; tie it to where it stands.
+        c = std::make_unique<btConeTwistConstraint>(*a->body, btTypedConstraint::getFixedBody(), frameA,
+                                                    poseA * frameA);
       }
       float twist = std::max(std::fabs(character->lowTwistLimit), std::fabs(character->highTwistLimit));
       // Bullet's first swing span turns about the frame's z axis, the second about y.

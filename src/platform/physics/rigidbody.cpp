@@ -128,7 +128,14 @@ void Rigidbody::SetAngularVelocity(const Vector3& value) {
 }
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
-  if (!proxy_ || isKinematic_ || !Finite(force)) return;
+  if (isKinematic_ || !Finite(force)) return;
+  if (!proxy_) {
+    // A blow given before the body joins (a sibling's OnEnable may run first) is kept like a
+    // velocity write; a continuous force has no step to act over and is dropped.
+    if (mode == ForceMode::Impulse) pendingVelocity_ += force / mass_;
+    if (mode == ForceMode::VelocityChange) pendingVelocity_ += force;
+    return;
+  }
   btRigidBody& body = *proxy_->body;
   btVector3 f = ToBt(force);
   switch (mode) {
@@ -141,7 +148,12 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
-  if (!proxy_ || isKinematic_ || !Finite(torque)) return;
+  if (isKinematic_ || !Finite(torque)) return;
+  if (!proxy_) {
+    // Without a shape there is no inertia yet: only a direct change of spin can be kept.
+    if (mode == ForceMode::VelocityChange) pendingAngularVelocity_ += torque;
+    return;
+  }
   btRigidBody& body = *proxy_->body;
   btVector3 t = ToBt(torque);
   switch (mode) {

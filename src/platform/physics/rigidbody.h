@@ -76,7 +76,9 @@ class Rigidbody final : public Component {
   Vector3 angularVelocity() const;  // radians per second
   void SetAngularVelocity(const Vector3& value);
 
-  // Forces are ignored by kinematic bodies and by bodies not in physics (inactive objects).
+  // Forces are ignored by kinematic bodies. A body not in physics yet (an inactive object, or one
+  // whose Rigidbody is enabled after the caller) keeps impulses and velocity changes for when it
+  // joins, as it keeps SetVelocity, and drops continuous forces.
   void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
   void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
   // Pushes the body away from `explosionPosition` lowered by `upwardsModifier`, with a strength

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -282,6 +283,277 @@ TEST_F(BodyTest, RagdollGoesLimpAllAtOnce) {
     Vector3 joint = parts[i]->transform()->TransformPoint({0, 0.5f, 0});
     Vector3 upper = parts[i - 1]->transform()->TransformPoint({0, -0.5f, 0});
     EXPECT_LT(glm::length(joint - upper), 0.1f) << i;
+  }
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Blows its own body apart when enabled, as a fragment does when its crushed look appears.
+class BlowOnEnable : public Component {
+ public:
+  ForceMode mode = ForceMode::VelocityChange;
+  void OnEnable() override { GetComponent<Rigidbody>()->AddForce({6, 0, 0}, mode); }
+};
+
+TEST_F(BodyTest, BlowGivenBeforeTheBodyJoinsIsKept) {
+  struct Case {
+    ForceMode mode;
+    float expected;  // velocity for 6 units on a 2 kg body
+  };
+  const Case cases[] = {
+      {ForceMode::VelocityChange, 6}, {ForceMode::Impulse, 3}, {ForceMode::Force, 0}, {ForceMode::Acceleration, 0}};
+  for (const auto& c : cases) {
+    GameObject* go = physics_test::MakeSphere("fragment", {0, 0, 0}, 0.2f);
+    go->SetActive(false);
+    go->AddComponent<BlowOnEnable>()->mode = c.mode;  // its OnEnable runs before the body's
+    auto* rb = go->AddComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetMass(2);
+    rb->SetConstraints(RigidbodyConstraints::FreezePositionY);
+    rb->AddForce({0, 9, 0}, ForceMode::VelocityChange);  // a frozen axis stays still when it joins
+    go->SetActive(true);
+    EXPECT_NEAR(rb->velocity().x, c.expected, 1e-5f) << static_cast<int>(c.mode);
+    EXPECT_EQ(rb->velocity().y, 0.0f);
+    world.Step(1);
+    EXPECT_NEAR(rb->transform()->position().x, c.expected * 0.02f, 1e-5f) << static_cast<int>(c.mode);
+    EXPECT_EQ(rb->transform()->position().y, 0.0f);
+    Object::DestroyImmediate(go);
+  }
+  // A kinematic body keeps nothing for later.
+  GameObject* go = physics_test::MakeSphere("item", {0, 0, 0}, 0.2f);
+  go->SetActive(false);
+  auto* rb = go->AddComponent<Rigidbody>();
+  rb->SetIsKinematic(true);
+  rb->AddForce({6, 0, 0}, ForceMode::VelocityChange);
+  go->SetActive(true);
+  rb->SetIsKinematic(false);
+  EXPECT_EQ(rb->velocity(), Vector3(0));
+}
+
+TEST_F(BodyTest, SpinTorqueModesAndFrozenTurns) {
+  // A 2 kg ball of radius 0.5 has an inertia of 0.4 * 2 * 0.25 = 0.2 about every axis.
+  struct Case {
+    ForceMode mode;
+    float expected;  // spin about z after one 0.02 s step, for a torque of 1
+  };
+  const Case cases[] = {
+      {ForceMode::Force, 1 / 0.2f * 0.02f},
+      {ForceMode::Acceleration, 0.02f},
+      {ForceMode::Impulse, 1 / 0.2f},
+      {ForceMode::VelocityChange, 1},
+  };
+  for (const auto& c : cases) {
+    Rigidbody* rb = MakeBall("ball", {0, 0, 0}, 0.5f);
+    rb->SetMass(2);
+    rb->SetAngularDrag(0);
+    world.Step(1);
+    rb->AddTorque({0, 0, 1}, c.mode);
+    world.Step(1);
+    EXPECT_NEAR(rb->angularVelocity().z, c.expected, 1e-4f) << static_cast<int>(c.mode);
+    Object::DestroyImmediate(rb->gameObject());
+  }
+  // A quarter turn a second for two seconds is a half turn; a frozen axis never turns.
+  Rigidbody* spinning = MakeBall("spinning", {0, 0, 0}, 0.5f);
+  spinning->SetAngularDrag(0);
+  spinning->SetAngularVelocity({0, Mathf::PI / 2, 0});
+  Rigidbody* frozen = MakeBall("frozen", {5, 0, 0}, 0.5f);
+  frozen->SetConstraints(RigidbodyConstraints::FreezeRotationY);
+  frozen->SetAngularVelocity({0, 3, 0});
+  EXPECT_EQ(frozen->angularVelocity(), Vector3(0));
+  world.Step(100);
+  Vector3 forward = spinning->transform()->forward();
+  EXPECT_NEAR(forward.x, 0, 1e-3f);
+  EXPECT_NEAR(forward.z, -1, 1e-3f);
+  EXPECT_NEAR(glm::dot(frozen->rotation(), Quaternion(1, 0, 0, 0)), 1.0f, 1e-6f);
+  // SetRotation turns the body at once, for queries too.
+  Rigidbody* plank = MakeBox("plank", {0, 10, 0}, {4, 0.2f, 0.2f})->AddComponent<Rigidbody>();
+  plank->SetUseGravity(false);
+  world.Step(1);
+  EXPECT_TRUE(Physics::OverlapSphere({0, 10, 1.8f}, 0.05f).empty());
+  plank->SetRotation(AngleAxis(90, kUp));
+  EXPECT_FALSE(Physics::OverlapSphere({0, 10, 1.8f}, 0.05f).empty());
+  EXPECT_NEAR(glm::dot(plank->rotation(), AngleAxis(90, kUp)), 1.0f, 1e-6f);
+}
+
+TEST_F(BodyTest, SleepAndWakeOnRequest) {
+  Rigidbody* ball = MakeBall("ball", {0, 0, 0}, 0.5f);
+  ball->SetVelocity({0, 0, 3});
+  world.Step(1);
+  ball->Sleep();
+  EXPECT_TRUE(ball->IsSleeping());
+  EXPECT_EQ(ball->velocity(), Vector3(0));
+  float z = ball->transform()->position().z;
+  world.Step(10);
+  EXPECT_EQ(ball->transform()->position().z, z);
+  ball->WakeUp();
+  EXPECT_FALSE(ball->IsSleeping());
+  ball->SetVelocity({0, 0, 3});
+  world.Step(1);
+  EXPECT_GT(ball->transform()->position().z, z);
+}
+
+TEST_F(BodyTest, BodyPartThrownFromAMovingCharacter) {
+  // A limb carried kinematic, colliders off, under a character that runs; then detached and thrown.
+  GameObject* character = GameObject::Create("character");
+  GameObject* limb = MakeBox("limb", {0, 1, 0}, {0.3f, 0.8f, 0.3f});
+  limb->transform()->SetParent(character->transform(), true);
+  auto* rb = limb->AddComponent<Rigidbody>();
+  rb->SetIsKinematic(true);
+  auto* collider = limb->GetComponent<BoxCollider>();
+  collider->SetEnabled(false);
+  for (int i = 1; i <= 20; ++i) {
+    character->transform()->SetPosition({0, 0, 0.5f * i});
+    world.Step(1);
+  }
+  EXPECT_EQ(rb->position(), Vector3(0, 1, 10));
+  EXPECT_TRUE(Physics::OverlapSphere({0, 1, 10}, 0.1f).empty());
+  limb->transform()->SetParent(nullptr, true);
+  collider->SetEnabled(true);
+  rb->SetIsKinematic(false);
+  rb->SetUseGravity(false);
+  rb->AddForce({0, 2, 30}, ForceMode::VelocityChange);
+  EXPECT_EQ(rb->velocity(), Vector3(0, 2, 30));
+  EXPECT_EQ(Physics::OverlapSphere({0, 1, 10}, 0.1f).size(), 1u);  // found at once where it was
+  world.Step(1);
+  EXPECT_NEAR(rb->position().z, 10.6f, 1e-4f);
+  EXPECT_NEAR(rb->position().y, 1.04f, 1e-4f);
+  character->transform()->SetPosition({0, 0, 50});
+  world.Step(1);
+  EXPECT_NEAR(rb->position().z, 11.2f, 1e-3f);  // no longer follows the character
+}
+
+TEST_F(BodyTest, HingeLimitsHoldTheSwing) {
+  for (bool limited : {false, true}) {
+    World local(physics_test::OneStepPerFrame());
+    GameObject* bob = MakeBox("bob", {0, -2, 0}, {0.4f, 0.4f, 0.4f});
+    auto* rb = bob->AddComponent<Rigidbody>();
+    auto* hinge = bob->AddComponent<HingeJoint>();
+    hinge->anchor = {0, 2, 0};  // the world origin
+    hinge->axis = {0, 0, 1};
+    hinge->useLimits = limited;
+    hinge->limits.min = -30;
+    hinge->limits.max = 30;
+    local.Step(1);
+    rb->SetVelocity({8, 0, 0});  // enough to swing far above the horizontal
+    float widest = 0;
+    for (int i = 0; i < 100; ++i) {
+      local.Step(1);
+      Vector3 p = rb->position();
+      widest = std::max(widest, std::atan2(std::fabs(p.x), -p.y) * Mathf::Rad2Deg);
+    }
+    if (limited) {
+      EXPECT_LT(widest, 34.0f);
+      EXPECT_GT(widest, 28.0f);
+    } else {
+      EXPECT_GT(widest, 90.0f);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(BodyTest, LimbJointKeepsItsPlaceAndItsSwingLimit) {
+  // A limb tied to the world at its top, away from the origin, knocked sideways.
+  for (float limit : {20.0f, 170.0f}) {
+    World local(physics_test::OneStepPerFrame());
+    GameObject* limb = MakeBox("limb", {5, 5, 0}, {0.2f, 1, 0.2f});
+    auto* rb = limb->AddComponent<Rigidbody>();
+    auto* joint = limb->AddComponent<CharacterJoint>();
+    joint->anchor = {0, 0.5f, 0};
+    joint->axis = {0, 1, 0};
+    joint->swingAxis = {1, 0, 0};
+    joint->swing1Limit = limit;
+    joint->swing2Limit = limit;
+    local.Step(1);
+    ASSERT_TRUE(joint->isConnected());
+    rb->SetVelocity({0, 0, 4});
+    float widest = 0;
+    for (int i = 0; i < 60; ++i) {
+      local.Step(1);
+      Vector3 top = limb->transform()->TransformPoint({0, 0.5f, 0});
+      EXPECT_LT(glm::length(top - Vector3(5, 5.5f, 0)), 0.05f) << i;
+      Vector3 down = rb->position() - top;
+      widest = std::max(widest, std::acos(std::clamp(-down.y / glm::length(down), -1.0f, 1.0f)) * Mathf::Rad2Deg);
+    }
+    if (limit < 90) {
+      EXPECT_LT(widest, limit + 4);
+      EXPECT_GT(widest, limit - 4);
+    } else {
+      EXPECT_GT(widest, 60.0f);
+    }
+  }
+}
+
+TEST_F(BodyTest, ShrunkenFragmentsStayValid) {
+  MakeBox("floor", {0, -0.5f, 0}, {20, 1, 20});
+  std::vector<Rigidbody*> fragments;
+  for (float scale : {1.0f, 0.001f, 0.0f}) {
+    GameObject* go = MakeBox("fragment", {fragments.size() * 2.0f, 1, 0}, {0.5f, 0.5f, 0.5f});
+    auto* rb = go->AddComponent<Rigidbody>();
+    rb->AddExplosionForce(12, go->transform()->position() - Vector3(0.2f, 0.5f, 0), 0, 0.3f,
+                          ForceMode::VelocityChange);
+    go->transform()->SetLocalScale(Vector3(scale));
+    fragments.push_back(rb);
+  }
+  for (int i = 0; i < 100; ++i) world.Step(1);
+  for (Rigidbody* rb : fragments) {
+    Vector3 p = rb->position();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_GT(p.y, -0.01f);  // none fell through the floor
+  }
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(BodyTest, AngularDragAndKinematicTurns) {
+  Rigidbody* ball = MakeBall("ball", {0, 0, 0}, 0.5f);
+  ball->SetAngularDrag(5);
+  ball->SetAngularVelocity({0, 0, 11});
+  world.Step(1);
+  EXPECT_NEAR(ball->angularVelocity().z, 11.0f / (1 + 5 * 0.02f), 1e-3f);
+  // A kinematic paddle turned a quarter turn in one step spins at that rate and is found turned.
+  GameObject* paddle = MakeBox("paddle", {0, 10, 0}, {4, 0.2f, 0.2f});
+  auto* rb = paddle->AddComponent<Rigidbody>();
+  rb->SetIsKinematic(true);
+  world.Step(1);
+  rb->MoveRotation(AngleAxis(90, kUp));
+  EXPECT_FALSE(Physics::OverlapSphere({0, 10, 1.8f}, 0.05f).empty());
+  world.Step(1);
+  EXPECT_NEAR(rb->angularVelocity().y, Mathf::PI / 2 / 0.02f, 0.01f);
+  EXPECT_NEAR(glm::dot(rb->rotation(), AngleAxis(90, kUp)), 1.0f, 1e-6f);
+}
+
+TEST_F(BodyTest, JointedBodiesCollideOnlyWhenAsked) {
+  for (bool enableCollision : {false, true}) {
+    World local(physics_test::OneStepPerFrame());
+    // Two overlapping boxes hinged together: touching parts of a limb must not push each other apart.
+    Rigidbody* upper = MakeBox("upper", {0, 0, 0}, {1, 1, 1})->AddComponent<Rigidbody>();
+    upper->SetUseGravity(false);
+    GameObject* lower = MakeBox("lower", {0, -0.8f, 0}, {1, 1, 1});
+    auto* rb = lower->AddComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    auto* hinge = lower->AddComponent<HingeJoint>();
+    hinge->connectedBody = upper;
+    hinge->anchor = {0, 0.4f, 0};
+    hinge->axis = {0, 0, 1};
+    hinge->enableCollision = enableCollision;
+    std::vector<std::string> log;
+    lower->AddComponent<physics_test::ContactRecorder>()->log = &log;
+    local.Step(10);
+    bool touched = std::find(log.begin(), log.end(), "lower CollisionEnter upper") != log.end();
+    EXPECT_EQ(touched, enableCollision);
   }
 }
 

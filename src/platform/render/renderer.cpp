@@ -9,9 +9,11 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <set>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
+#include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/renderer_component.h"
@@ -194,6 +196,9 @@ struct Renderer::Impl {
   std::set<std::string, std::less<>> reportedBlockNames;
   int frame = 0;
   GLuint boundTexture = 0;  // within one camera's draws
+  // The frame buffer of a rendering resolution other than the window's (see engine::Screen).
+  GLuint scaledFbo = 0, scaledColor = 0, scaledDepth = 0;
+  int scaledWidth = 0, scaledHeight = 0;
 
   explicit Impl(Window& w) : window(w) {
     sceneProgram = CompileProgram(kSceneVertex, kSceneFragment, "scene");
@@ -231,6 +236,63 @@ struct Renderer::Impl {
     glDeleteVertexArrays(1, &uiVao);
     if (sceneProgram) glDeleteProgram(sceneProgram);
     if (uiProgram) glDeleteProgram(uiProgram);
+    ReleaseScaled();
+  }
+
+  // The size to draw at: the screen's rendering resolution, as long as the screen describes this
+  // window (a test may have set another screen size while the window stays as it is).
+  std::pair<int, int> RenderSize() const {
+    const int w = window.drawableWidth(), h = window.drawableHeight();
+    if (Screen::nativeWidth() != w || Screen::nativeHeight() != h) return {w, h};
+    return {Screen::width(), Screen::height()};
+  }
+
+  // Binds a frame buffer of `width` x `height` to draw into (made or remade when the size
+  // changes); false, with a log line, when the driver refuses one.
+  bool BindScaled(int width, int height) {
+    if (scaledFbo && (scaledWidth != width || scaledHeight != height)) ReleaseScaled();
+    if (!scaledFbo) {
+      glGenFramebuffers(1, &scaledFbo);
+      glGenRenderbuffers(1, &scaledColor);
+      glGenRenderbuffers(1, &scaledDepth);
+      glBindRenderbuffer(GL_RENDERBUFFER, scaledColor);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+      glBindRenderbuffer(GL_RENDERBUFFER, scaledDepth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+      glBindRenderbuffer(GL_RENDERBUFFER, 0);
+      glBindFramebuffer(GL_FRAMEBUFFER, scaledFbo);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaledColor);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaledDepth);
+      scaledWidth = width;
+      scaledHeight = height;
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Debug::LogError("Renderer : Render : no frame buffer of " + std::to_string(width) + " x " +
+                        std::to_string(height) + ", drawing at the window's size");
+        ReleaseScaled();
+        return false;
+      }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, scaledFbo);
+    return true;
+  }
+
+  // Scales the frame drawn at the rendering resolution up (or down) onto the window.
+  void PresentScaled(int nativeWidth, int nativeHeight) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, scaledWidth, scaledHeight, 0, 0, nativeWidth, nativeHeight, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  void ReleaseScaled() {
+    if (!scaledFbo) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &scaledFbo);
+    glDeleteRenderbuffers(1, &scaledColor);
+    glDeleteRenderbuffers(1, &scaledDepth);
+    scaledFbo = scaledColor = scaledDepth = 0;
+    scaledWidth = scaledHeight = 0;
   }
 
   static void Release(GpuMesh& gpu) {
@@ -566,7 +628,14 @@ void Renderer::SetUiSource(std::function<void(UiDrawList&)> source) { impl_->uiS
 void Renderer::Render() {
   Impl& m = *impl_;
   ++m.frame;
-  const int width = m.window.drawableWidth(), height = m.window.drawableHeight();
+  const int nativeWidth = m.window.drawableWidth(), nativeHeight = m.window.drawableHeight();
+  auto [width, height] = m.RenderSize();
+  const bool scaled = (width != nativeWidth || height != nativeHeight) && m.BindScaled(width, height);
+  if (!scaled) {
+    m.ReleaseScaled();
+    width = nativeWidth;
+    height = nativeHeight;
+  }
   stats_ = {};
   // Nothing drawn still clears, so a world without cameras shows black rather than old frames.
   glDisable(GL_SCISSOR_TEST);
@@ -580,13 +649,15 @@ void Renderer::Render() {
   }
   glDisable(GL_SCISSOR_TEST);
   stats_.drawCalls += m.DrawUi(width, height);
+  if (scaled) m.PresentScaled(nativeWidth, nativeHeight);
   m.Evict();
 }
 
 int Renderer::PrepareDraws(const Camera& camera) {
   Transform* t = camera.transform();
   CameraView view{&camera, t->position(), t->right(), t->up(), t->forward()};
-  Vector2 screen(static_cast<float>(impl_->window.drawableWidth()), static_cast<float>(impl_->window.drawableHeight()));
+  const auto [width, height] = impl_->RenderSize();
+  Vector2 screen(static_cast<float>(width), static_cast<float>(height));
   impl_->Collect(camera, view, camera.ProjectionMatrix(camera.Aspect(screen)) * camera.worldToCameraMatrix());
   int count = static_cast<int>(impl_->draws.size());
   impl_->draws.clear();

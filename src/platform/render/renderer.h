@@ -7,6 +7,8 @@
 //   culling mask, sorted (see renderer_component.h), lit by the sun, the hemisphere ambient and
 //   the fog of RenderSettings;
 //   then the UiDrawList from the interface source, in window pixels, back to front.
+// When engine::Screen asks for a rendering resolution other than the window's, all of it is drawn
+// at that resolution into a frame buffer of its own and scaled onto the window at the end.
 #pragma once
 
 #include <functional>

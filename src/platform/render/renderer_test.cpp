@@ -281,6 +281,43 @@ TEST_F(RendererTest, UiQuadDrawsInItsCornerOverTheScene) {
   EXPECT_TRUE(Near(Pixel(image, testing::kWidth - 13, testing::kHeight - 3), Color::blue()));
 }
 
+// A lower rendering resolution: the scene and the interface are laid out in its pixels and the
+// picture is scaled up to fill the window.
+TEST_F(RendererTest, LowerRenderingResolutionIsScaledUpToTheWindow) {
+  struct NativeAgain {
+    ~NativeAgain() { Screen::SetSize(testing::kWidth, testing::kHeight); }
+  } restore;
+  Screen::SetSize(testing::kWidth, testing::kHeight);
+  Screen::SetResolution(testing::kWidth / 2, testing::kHeight / 2, false);
+  AddCamera({0, 0, -5});
+  AddQuad({0, 0, 0}, Color::blue(), RenderQueue::Geometry, 100);  // fills the view
+  renderer_->SetUiSource([](UiDrawList& list) {
+    UiDrawCommand quad;
+    auto corner = [](float x, float y) { return UiVertex{{x, y}, {0, 0}, Color::green()}; };
+    quad.triangles = {corner(0, 0), corner(30, 0), corner(30, 20), corner(0, 0), corner(30, 20), corner(0, 20)};
+    list.commands.push_back(quad);
+    // The top right corner of the rendering resolution, whatever the window's size.
+    UiDrawCommand top;
+    auto red = [](float x, float y) { return UiVertex{{x, y}, {0, 0}, Color::red()}; };
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    top.triangles = {red(w - 10, h - 10), red(w, h - 10), red(w, h), red(w - 10, h - 10), red(w, h), red(w - 10, h)};
+    list.commands.push_back(top);
+  });
+  Image image = Frame();
+  ASSERT_EQ(image.width, testing::kWidth);  // the window's pixels
+  EXPECT_TRUE(Near(Pixel(image, 55, 35), Color::green()));  // 30 x 20 became 60 x 40
+  EXPECT_TRUE(Near(Pixel(image, 66, 46), Color::blue()));
+  EXPECT_TRUE(Near(Pixel(image, testing::kWidth - 3, testing::kHeight - 3), Color::red()));
+  EXPECT_TRUE(Near(Pixel(image, testing::kWidth - 18, testing::kHeight - 18), Color::red()));
+  EXPECT_TRUE(Near(Pixel(image, testing::kWidth - 24, testing::kHeight - 24), Color::blue()));
+
+  // Back at the window's size the same interface is drawn at its own size again.
+  Screen::SetResolution(testing::kWidth, testing::kHeight, false);
+  image = Frame();
+  EXPECT_TRUE(Near(Pixel(image, 28, 18), Color::green()));
+  EXPECT_TRUE(Near(Pixel(image, 33, 23), Color::blue()));
+}
+
 TEST_F(RendererTest, FogBlendsFarObjectsTowardsTheFogColour) {
   AddCamera({0, 0, -5});
   auto* settings = GameObject::Create("Settings")->AddComponent<RenderSettings>();
@@ -407,6 +444,19 @@ TEST(WindowTest, CloseAndResizeEventsReachTheWindow) {
   other.type = SDL_KEYDOWN;
   other.key.keysym.sym = SDLK_a;
   EXPECT_FALSE(window->HandleEvent(other));  // the input system's, not ours
+
+  // A full-screen request through the screen is followed at the next frame (or withdrawn when
+  // the display refuses it), and a rendering resolution asked for with it survives the switch.
+  Screen::SetResolution(75, 125, !window->fullscreen());
+  const bool asked = Screen::fullScreen();
+  window->Present();
+  EXPECT_EQ(Screen::fullScreen(), window->fullscreen());
+  if (window->fullscreen() == asked) {
+    EXPECT_EQ(Screen::width(), 75);
+    EXPECT_EQ(Screen::height(), 125);
+  }
+  window->SetFullscreen(false);
+  EXPECT_FALSE(Screen::fullScreen());
 
   World world;
   SDL_Event close = resize;

@@ -8,12 +8,13 @@ namespace engine {
 
 std::shared_ptr<const Sprite> Sprite::Load(std::string_view path) {
   static std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> cache;
-  if (auto it = cache.find(path); it != cache.end()) return it->second;
   auto texture = Textures::Load(path);
+  // The texture cache decides: after Textures::ClearCache the same path gives a fresh sprite.
+  if (auto it = cache.find(path); it != cache.end() && it->second->texture == texture) return it->second;
   auto sprite = std::const_pointer_cast<Sprite>(
       Create(texture, Vector4(0, 0, static_cast<float>(texture->width), static_cast<float>(texture->height))));
   sprite->name = std::string(path);
-  cache.emplace(std::string(path), sprite);
+  cache.insert_or_assign(std::string(path), sprite);
   return sprite;
 }
 

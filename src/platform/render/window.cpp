@@ -67,6 +67,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   window->vsync_ = !window->offscreen_ && options.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!window->vsync_) SDL_GL_SetSwapInterval(0);
   window->targetFrameRate_ = options.targetFrameRate;
+  Screen::SetFullScreen(options.fullscreen);
   window->RefreshSize();
   return window;
 }
@@ -121,16 +122,28 @@ bool Window::HandleEvent(const SDL_Event& event) {
 void Window::SetFullscreen(bool on) {
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Debug::LogWarning(std::string("Window : SetFullscreen : ") + SDL_GetError());
+    Screen::SetFullScreen(fullscreen_);  // withdrawn, so that it is not asked for every frame
     return;
   }
   fullscreen_ = on;
+  Screen::SetFullScreen(on);
   RefreshSize();
+}
+
+void Window::FollowScreenFullScreen() {
+  // Switching changes the window's size, which drops a requested rendering resolution; the
+  // request usually came with it (Screen::SetResolution), so it is asked for again.
+  const int width = Screen::width(), height = Screen::height();
+  const bool requested = width != Screen::nativeWidth() || height != Screen::nativeHeight();
+  SetFullscreen(Screen::fullScreen());
+  if (requested) Screen::SetResolution(width, height, fullscreen_);
 }
 
 void Window::MakeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
 
 void Window::Present() {
   SDL_GL_SwapWindow(window_);
+  if (Screen::fullScreen() != fullscreen_) FollowScreenFullScreen();
   // Vsync already paces the loop; otherwise hold the target rate. Offscreen runs (tests,
   // screenshots) step a fixed clock, so waiting there would only slow them down.
   if (vsync_ || offscreen_ || targetFrameRate_ <= 0) {

@@ -40,7 +40,8 @@ class Window {
 
   // Handles resize, F11 (fullscreen toggle) and close; returns true when the event was the window's.
   bool HandleEvent(const SDL_Event& event);
-  // Shows the frame just rendered, then waits out the rest of the frame when a cap applies.
+  // Shows the frame just rendered, follows a full-screen request of engine::Screen, then waits
+  // out the rest of the frame when a cap applies.
   void Present();
   // Makes this window's GL context the current one (needed only with several windows).
   void MakeCurrent();
@@ -60,7 +61,7 @@ class Window {
   bool closeRequested() const { return closeRequested_; }
 
   // Raised with the new drawable size after a resize or a fullscreen switch. The window also
-  // keeps engine::Screen's size equal to the drawable size.
+  // keeps engine::Screen's native size equal to the drawable size, and its full-screen flag in step.
   Event<int, int> onResize;
 
   SDL_Window* handle() const { return window_; }
@@ -68,6 +69,7 @@ class Window {
  private:
   Window() = default;
   void RefreshSize();
+  void FollowScreenFullScreen();
 
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;

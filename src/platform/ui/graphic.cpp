@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/render/texture.h"
 #include "platform/ui/layout.h"
 
 namespace engine::ui {
@@ -90,13 +89,15 @@ void Graphic::VisitFields(FieldVisitor& v) {
 }
 
 void Image::Populate(const GraphicContext& context, UiMesh& mesh) const {
-  mesh.texture = sprite;
+  mesh.texture = sprite ? sprite->texture : nullptr;
+  // The sprite's own rectangle of its texture; uvAt maps a fraction of that rectangle to texture space.
+  const Vector2 uv0 = sprite ? sprite->uvMin() : Vector2(0, 0);
+  const Vector2 uv1 = sprite ? sprite->uvMax() : Vector2(1, 1);
+  auto uvAt = [&](Vector2 f) { return uv0 + (uv1 - uv0) * f; };
   Rect r = context.rect;
-  if (preserveAspect && sprite && sprite->height > 0) {
-    r = FitAspect(r, static_cast<float>(sprite->width) / static_cast<float>(sprite->height));
-  }
+  if (preserveAspect && sprite && sprite->rect.w > 0) r = FitAspect(r, sprite->rect.z / sprite->rect.w);
   if (type == Type::Simple) {
-    mesh.AddQuad(r.min(), r.max(), {0, 0}, {1, 1}, context.tint);
+    mesh.AddQuad(r.min(), r.max(), uv0, uv1, context.tint);
     return;
   }
   const float f = Mathf::Clamp01(fillAmount);
@@ -106,25 +107,28 @@ void Image::Populate(const GraphicContext& context, UiMesh& mesh) const {
       const bool fromRight = fillOrigin == 1;
       const float x0 = fromRight ? r.xMax() - r.width * f : r.x;
       const float u0 = fromRight ? 1 - f : 0;
-      mesh.AddQuad({x0, r.y}, {x0 + r.width * f, r.yMax()}, {u0, 0}, {u0 + f, 1}, context.tint);
+      mesh.AddQuad({x0, r.y}, {x0 + r.width * f, r.yMax()}, uvAt({u0, 0}), uvAt({u0 + f, 1}), context.tint);
       break;
     }
     case FillMethod::Vertical: {
       const bool fromTop = fillOrigin == 1;
       const float y0 = fromTop ? r.yMax() - r.height * f : r.y;
       const float v0 = fromTop ? 1 - f : 0;
-      mesh.AddQuad({r.x, y0}, {r.xMax(), y0 + r.height * f}, {0, v0}, {1, v0 + f}, context.tint);
+      mesh.AddQuad({r.x, y0}, {r.xMax(), y0 + r.height * f}, uvAt({0, v0}), uvAt({1, v0 + f}), context.tint);
       break;
     }
-    case FillMethod::Radial360:
+    case FillMethod::Radial360: {
+      const size_t first = mesh.triangles.size();
       RadialFill(r, fillOrigin, fillClockwise, f, context.tint, mesh);
+      for (size_t i = first; i < mesh.triangles.size(); ++i) mesh.triangles[i].uv = uvAt(mesh.triangles[i].uv);
       break;
+    }
   }
 }
 
 Vector2 Image::PreferredSize(float) const {
   if (!sprite) return {-1, -1};
-  return {static_cast<float>(sprite->width), static_cast<float>(sprite->height)};
+  return {sprite->rect.z, sprite->rect.w};
 }
 
 void Image::VisitFields(FieldVisitor& v) {
@@ -135,7 +139,7 @@ void Image::VisitFields(FieldVisitor& v) {
   v("sprite", path);
   if (path != current) {
     spritePath_ = path;
-    sprite = path.empty() ? nullptr : Textures::Load(path);
+    sprite = path.empty() ? nullptr : Sprite::Load(path);
     loaded_ = sprite;
   }
   v("type", type);

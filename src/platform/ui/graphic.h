@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/render/sprite.h"
 #include "platform/render/ui_draw_list.h"
 #include "platform/text/text_rasterizer.h"
 #include "platform/ui/canvas.h"
@@ -63,7 +64,8 @@ class Image final : public Graphic {
   // fillOrigin values: Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top;
   // Radial360 0 bottom, 1 right, 2 top, 3 left.
 
-  std::shared_ptr<const engine::Image> sprite;  // null: a plain colour
+  // The same sprites sprite renderers draw (a rectangle of a texture); null: a plain colour.
+  std::shared_ptr<const Sprite> sprite;
   Type type = Type::Simple;
   FillMethod fillMethod = FillMethod::Horizontal;
   int fillOrigin = 0;
@@ -79,7 +81,7 @@ class Image final : public Graphic {
 
  private:
   std::string spritePath_;
-  std::weak_ptr<const engine::Image> loaded_;  // the sprite spritePath_ gave
+  std::weak_ptr<const Sprite> loaded_;  // the sprite spritePath_ gave
 };
 
 class Text : public Graphic {

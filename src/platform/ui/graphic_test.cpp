@@ -11,7 +11,7 @@ struct Shape {
   float area = 0;
   Vector2 centroid{0, 0};
   Vector2 min{1e9f, 1e9f}, max{-1e9f, -1e9f};
-  Vector2 uvMax{-1e9f, -1e9f};
+  Vector2 uvMin{1e9f, 1e9f}, uvMax{-1e9f, -1e9f};
 };
 
 Shape Measure(const ui::UiMesh& mesh) {
@@ -26,6 +26,7 @@ Shape Measure(const ui::UiMesh& mesh) {
   for (const UiVertex& v : mesh.triangles) {
     s.min = glm::min(s.min, v.position);
     s.max = glm::max(s.max, v.position);
+    s.uvMin = glm::min(s.uvMin, v.uv);
     s.uvMax = glm::max(s.uvMax, v.uv);
   }
   if (s.area > 0) s.centroid = weighted / s.area;
@@ -98,17 +99,57 @@ TEST(ImageGeometry, FillKeepsTheSpriteInPlaceAndSimpleCoversTheRect) {
   EXPECT_EQ(mesh.triangles[0].color, Color::red());
 
   ui::Image simple;
-  auto sprite = std::make_shared<engine::Image>();
-  sprite->width = 50;
-  sprite->height = 100;
-  simple.sprite = sprite;
+  auto texture = std::make_shared<engine::Image>();
+  texture->width = 50;
+  texture->height = 100;
+  simple.sprite = Sprite::Create(texture, {0, 0, 50, 100});
   simple.preserveAspect = true;
   ui::UiMesh sm;
   simple.Populate({{0, 0, 200, 100}, Color::white(), {1, 1}, 1}, sm);
   s = Measure(sm);
-  EXPECT_EQ(sm.texture, sprite);
+  EXPECT_EQ(sm.texture, texture);
   EXPECT_EQ(s.min, Vector2(75, 0));
   EXPECT_EQ(s.max, Vector2(125, 100));
+}
+
+// A sprite that is one rectangle of a larger texture (an atlas) shows only that rectangle, keeps
+// its own proportions and asks a layout for its own size.
+TEST(ImageMesh, SpriteRectangleOfAnAtlas) {
+  auto atlas = std::make_shared<engine::Image>();
+  atlas->width = 200;
+  atlas->height = 100;
+  ui::Image image;
+  image.sprite = Sprite::Create(atlas, {100, 50, 100, 25});  // the top right quarter: 4:1
+  EXPECT_EQ(image.PreferredSize(1), Vector2(100, 25));
+
+  image.preserveAspect = true;
+  ui::UiMesh mesh;
+  image.Populate({{0, 0, 100, 100}, Color::white(), {1, 1}, 1}, mesh);
+  Shape s = Measure(mesh);
+  EXPECT_EQ(mesh.texture, atlas);
+  EXPECT_EQ(s.min, Vector2(0, 37.5f));
+  EXPECT_EQ(s.max, Vector2(100, 62.5f));
+  EXPECT_EQ(s.uvMin, Vector2(0.5f, 0.5f));
+  EXPECT_EQ(s.uvMax, Vector2(1.0f, 0.75f));
+
+  // Filled: the fraction is taken of the sprite's rectangle, not of the whole texture.
+  image.preserveAspect = false;
+  image.type = ui::Image::Type::Filled;
+  image.fillMethod = ui::Image::FillMethod::Horizontal;
+  image.fillAmount = 0.5f;
+  ui::UiMesh half;
+  image.Populate({{0, 0, 100, 100}, Color::white(), {1, 1}, 1}, half);
+  s = Measure(half);
+  EXPECT_EQ(s.uvMin, Vector2(0.5f, 0.5f));
+  EXPECT_EQ(s.uvMax, Vector2(0.75f, 0.75f));
+
+  image.fillMethod = ui::Image::FillMethod::Radial360;
+  image.fillAmount = 1;
+  ui::UiMesh round;
+  image.Populate({{0, 0, 100, 100}, Color::white(), {1, 1}, 1}, round);
+  s = Measure(round);
+  EXPECT_EQ(s.uvMin, Vector2(0.5f, 0.5f));
+  EXPECT_EQ(s.uvMax, Vector2(1.0f, 0.75f));
 }
 
 class GraphicDrawing : public UiFixture {

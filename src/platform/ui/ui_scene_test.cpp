@@ -122,15 +122,15 @@ TEST_F(UiScene, ImageSpritesComeFromDataPathsAndTravelWithCopies) {
   ASSERT_TRUE(SceneManager::LoadNow(world, "icons"));
   auto* gem = world.FindObject("Gem")->GetComponent<ui::Image>();
   ASSERT_NE(gem->sprite, nullptr);
-  EXPECT_EQ(gem->sprite->width, 4);
+  EXPECT_EQ(gem->sprite->texture->width, 4);
   EXPECT_EQ(gem->PreferredSize(1), Vector2(4, 2));
-  EXPECT_EQ(world.FindObject("Lost")->GetComponent<ui::Image>()->sprite, Textures::Placeholder());
+  EXPECT_EQ(world.FindObject("Lost")->GetComponent<ui::Image>()->sprite->texture, Textures::Placeholder());
   EXPECT_EQ(log.entries.size(), 1u);  // the missing file, once
 
   GameObject* copy = Instantiate(world.FindObject("Gem"));
   EXPECT_EQ(copy->GetComponent<ui::Image>()->sprite, gem->sprite);
   // A sprite swapped in from code is not named by the old path any more.
-  gem->sprite = Textures::White();
+  gem->sprite = Sprite::Create(Textures::White(), {0, 0, 1, 1});
   EXPECT_EQ(CaptureObjectTree(*gem->gameObject()).dump().find("gem.png"), std::string::npos);
 }
 

@@ -82,7 +82,7 @@ bool ReadCurve(const json& j, AnimationCurve& curve) {
 // A reference waiting for the whole tree: filled in ResolveReferences.
 struct PendingRef {
   RefBase* target;
-  json spec;
+  json value;  // {"ref": id, ...} or {"instance": id}
   size_t scope;
   std::string where;
 };
@@ -459,17 +459,17 @@ GameObject* ObjectTreeBuilder::Impl::BuildNode(const json& node, Transform* pare
 }
 
 Object* ObjectTreeBuilder::Impl::Lookup(const PendingRef& ref) {
-  const json& spec = ref.spec;
-  if (auto it = spec.find("instance"); it != spec.end() && it->is_number_unsigned()) {
+  const json& named = ref.value;
+  if (auto it = named.find("instance"); it != named.end() && it->is_number_unsigned()) {
     return world.FindByInstanceId(it->get<uint64_t>());
   }
-  auto id = spec.find("ref");
-  if (id == spec.end() || !id->is_number_integer()) return nullptr;
+  auto id = named.find("ref");
+  if (id == named.end() || !id->is_number_integer()) return nullptr;
   auto& scope = scopes[ref.scope];
   auto found = scope.find(id->get<int64_t>());
   if (found == scope.end()) return nullptr;
   GameObject* go = found->second;
-  if (auto idx = spec.find("componentIndex"); idx != spec.end() && idx->is_number_integer()) {
+  if (auto idx = named.find("componentIndex"); idx != named.end() && idx->is_number_integer()) {
     int i = idx->get<int>();
     return i >= 0 && i < static_cast<int>(go->components().size()) ? go->components()[i].get() : nullptr;
   }
@@ -480,7 +480,7 @@ void ObjectTreeBuilder::ResolveReferences() {
   for (const PendingRef& ref : impl_->refs) {
     Object* target = impl_->Lookup(ref);
     if (!target) {
-      Debug::LogWarning("Scene : " + ref.where + " : reference " + ref.spec.dump() + " names no object");
+      Debug::LogWarning("Scene : " + ref.where + " : reference " + ref.value.dump() + " names no object");
       continue;
     }
     if (ref.target->AssignObject(target)) continue;
@@ -489,7 +489,7 @@ void ObjectTreeBuilder::ResolveReferences() {
     bool assigned = false;
     if (auto* go = dynamic_cast<GameObject*>(target)) {
       std::string wanted;
-      if (auto it = ref.spec.find("component"); it != ref.spec.end() && it->is_string()) wanted = it->get<std::string>();
+      if (auto it = ref.value.find("component"); it != ref.value.end() && it->is_string()) wanted = it->get<std::string>();
       for (const auto& c : go->components()) {
         if (!wanted.empty() && c->TypeName() != wanted) continue;
         if (ref.target->AssignObject(c.get())) {
@@ -498,7 +498,7 @@ void ObjectTreeBuilder::ResolveReferences() {
         }
       }
     }
-    if (!assigned) Debug::LogWarning("Scene : " + ref.where + " : reference " + ref.spec.dump() + " has the wrong type");
+    if (!assigned) Debug::LogWarning("Scene : " + ref.where + " : reference " + ref.value.dump() + " has the wrong type");
   }
   impl_->refs.clear();
 }

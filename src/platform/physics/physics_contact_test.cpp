@@ -254,11 +254,6 @@ TEST_F(ContactTest, IgnoredLayersNeitherCollideNorReport) {
   EXPECT_LT(ball->transform()->position().z, 1.5f);
 }
 
-}  // namespace
-}  // namespace engine
-
-namespace engine {
-namespace {
 
 // Drives a ball along a floor from its physics-step hook and notes where the ball is in each hook.
 class Roller : public Component {

@@ -285,11 +285,6 @@ TEST(Layers, NamesComeFromDataAndBadSettingsAreRefused) {
   EXPECT_EQ(LayerMask::NameToLayer("Absorbable"), absorbable);  // nothing changed
 }
 
-}  // namespace
-}  // namespace engine
-
-namespace engine {
-namespace {
 
 TEST(CapsuleQuery, CapsuleLiesAlongItsAxisAndScalesLikeOne) {
   World world(physics_test::OneStepPerFrame());

@@ -286,11 +286,6 @@ TEST_F(BodyTest, RagdollGoesLimpAllAtOnce) {
   }
 }
 
-}  // namespace
-}  // namespace engine
-
-namespace engine {
-namespace {
 
 // Blows its own body apart when enabled, as a fragment does when its crushed look appears.
 class BlowOnEnable : public Component {
@@ -454,11 +449,6 @@ TEST_F(BodyTest, HingeLimitsHoldTheSwing) {
   }
 }
 
-}  // namespace
-}  // namespace engine
-
-namespace engine {
-namespace {
 
 TEST_F(BodyTest, LimbJointKeepsItsPlaceAndItsSwingLimit) {
   // A limb tied to the world at its top, away from the origin, knocked sideways.
@@ -511,11 +501,6 @@ TEST_F(BodyTest, ShrunkenFragmentsStayValid) {
   }
 }
 
-}  // namespace
-}  // namespace engine
-
-namespace engine {
-namespace {
 
 TEST_F(BodyTest, AngularDragAndKinematicTurns) {
   Rigidbody* ball = MakeBall("ball", {0, 0, 0}, 0.5f);

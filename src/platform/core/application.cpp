@@ -21,6 +21,13 @@ std::string Application::systemLanguage() {
   return "en";
 }
 
+namespace {
+int g_targetFrameRate = 0;
+}
+
+int Application::targetFrameRate() { return g_targetFrameRate; }
+void Application::SetTargetFrameRate(int framesPerSecond) { g_targetFrameRate = framesPerSecond > 0 ? framesPerSecond : 0; }
+
 ERuntimePlatform Application::platform() {
 #ifdef __ANDROID__
   return ERuntimePlatform::Android;

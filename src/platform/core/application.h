@@ -16,6 +16,9 @@ struct Application {
   // The device's language as a two-letter code ("en", "fr"), from the user's locale; "en" if unknown.
   static std::string systemLanguage();
   static ERuntimePlatform platform();
+  // Frames per second the game asks for; 0 (the default) leaves the pace to the display.
+  static int targetFrameRate();
+  static void SetTargetFrameRate(int framesPerSecond);
 };
 
 }  // namespace engine

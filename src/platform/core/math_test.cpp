@@ -90,3 +90,4 @@ TEST(RandomTest, RangesStayInBounds) {
   }
   EXPECT_EQ(Random::Range(5, 5), 5);
 }
+

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -144,14 +145,17 @@ void Window::MakeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
 void Window::Present() {
   SDL_GL_SwapWindow(window_);
   if (Screen::fullScreen() != fullscreen_) FollowScreenFullScreen();
-  // Vsync already paces the loop; otherwise hold the target rate. Offscreen runs (tests,
-  // screenshots) step a fixed clock, so waiting there would only slow them down.
-  if (vsync_ || offscreen_ || targetFrameRate_ <= 0) {
+  // Vsync already paces the loop unless the game asks for a slower pace; otherwise hold the
+  // target rate. Offscreen runs (tests, screenshots) step a fixed clock, so waiting there would
+  // only slow them down.
+  const int gameRate = Application::targetFrameRate();
+  const int rate = gameRate > 0 ? gameRate : targetFrameRate_;
+  if (offscreen_ || rate <= 0 || (vsync_ && gameRate <= 0)) {
     lastPresent_ = SDL_GetPerformanceCounter();
     return;
   }
   const uint64_t frequency = SDL_GetPerformanceFrequency();
-  const uint64_t frameTicks = frequency / static_cast<uint64_t>(targetFrameRate_);
+  const uint64_t frameTicks = frequency / static_cast<uint64_t>(rate);
   uint64_t now = SDL_GetPerformanceCounter();
   if (lastPresent_ != 0 && now - lastPresent_ < frameTicks) {
     uint64_t waitMs = (frameTicks - (now - lastPresent_)) * 1000 / frequency;

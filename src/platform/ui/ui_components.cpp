@@ -8,6 +8,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/shiny_effect.h"
 
 namespace engine {
 
@@ -24,6 +25,7 @@ void RegisterUiComponents() {
   r.Add<ui::Text>();
   r.Add<ui::RichText>();
   r.Add<ui::NonDrawingGraphic>();
+  r.Add<ui::ShinyEffect>();
   r.Add<ui::Button>();
   r.Add<ui::Toggle>();
   r.Add<ui::ToggleGroup>();

@@ -134,5 +134,28 @@ TEST_F(UiScene, ImageSpritesComeFromDataPathsAndTravelWithCopies) {
   EXPECT_EQ(CaptureObjectTree(*gem->gameObject()).dump().find("gem.png"), std::string::npos);
 }
 
+// Sprites follow the texture cache: after it is cleared (a data reload), a path gives the new
+// picture with its own rectangle, not the sprite of the old one.
+TEST_F(UiScene, SpritesOfAPathFollowATextureReload) {
+  fs::create_directories(dir_ / "textures");
+  engine::Image picture;
+  picture.width = 4;
+  picture.height = 2;
+  picture.rgba.assign(4 * 2 * 4, 255);
+  ASSERT_TRUE(SavePng(picture, (dir_ / "textures/badge.png").string()));
+  std::shared_ptr<const Sprite> first = Sprite::Load("textures/badge.png");
+  EXPECT_EQ(Sprite::Load("textures/badge.png"), first);  // cached
+  EXPECT_EQ(first->rect, Vector4(0, 0, 4, 2));
+
+  picture.width = 8;
+  picture.height = 8;
+  picture.rgba.assign(8 * 8 * 4, 128);
+  ASSERT_TRUE(SavePng(picture, (dir_ / "textures/badge.png").string()));
+  Textures::ClearCache();
+  std::shared_ptr<const Sprite> second = Sprite::Load("textures/badge.png");
+  EXPECT_EQ(second->texture, Textures::Load("textures/badge.png"));
+  EXPECT_EQ(second->rect, Vector4(0, 0, 8, 8));
+}
+
 }  // namespace
 }  // namespace engine::ui_test

@@ -63,20 +63,20 @@ void UniTime::Pause(const std::string& a_rPauseName, bool a_bPause, bool a_bStac
   if (removed) service->ApplyPause();
 }
 
-bool UniTime::IsTop(const std::string& name) const {
-  return paused && !pauseNamesStack.empty() && pauseNamesStack.back() == name;
+const std::string* UniTime::CurrentPauseName() {
+  UniTime* service = EnsureInstance();
+  if (!service || !service->paused || service->pauseNamesStack.empty()) return nullptr;
+  return &service->pauseNamesStack.back();
 }
 
 bool UniTime::IsTheCurrentPauseName(const std::string& a_rPauseName) {
-  UniTime* service = EnsureInstance();
-  return service && service->IsTop(a_rPauseName);
+  const std::string* top = CurrentPauseName();
+  return top && *top == a_rPauseName;
 }
 
 bool UniTime::ContainsTheCurrentPauseName(const std::vector<std::string>& a_rPauseNames) {
-  UniTime* service = EnsureInstance();
-  if (!service || !service->paused || service->pauseNamesStack.empty()) return false;
-  const std::string& top = service->pauseNamesStack.back();
-  return std::find(a_rPauseNames.begin(), a_rPauseNames.end(), top) != a_rPauseNames.end();
+  const std::string* top = CurrentPauseName();
+  return top && std::find(a_rPauseNames.begin(), a_rPauseNames.end(), *top) != a_rPauseNames.end();
 }
 
 void UniTime::ApplyPause() {

@@ -53,8 +53,9 @@ class UniTime final : public engine::Component {
  private:
   // The live service, created if needed; null while the application quits.
   static UniTime* EnsureInstance();
+  // The name on top of the live service's pause stack; null while the game runs.
+  static const std::string* CurrentPauseName();
   void ApplyPause();
-  bool IsTop(const std::string& name) const;
 };
 
 }  // namespace GameFramework

@@ -141,8 +141,7 @@ void AudioSystem::EndFrame() {
     Channel& channel = it->second;
     AudioSource* owner = channel.owner.get();
     if (!owner) {  // destroyed without saying goodbye
-      ReturnSource(channel.main);
-      for (Voice& v : channel.oneShots) ReturnSource(v);
+      ReturnVoices(channel);
       it = channels_.erase(it);
       continue;
     }
@@ -244,6 +243,12 @@ void AudioSystem::ReturnSource(Voice& voice) {
   voice.clip.reset();
 }
 
+void AudioSystem::ReturnVoices(Channel& channel) {
+  ReturnSource(channel.main);
+  for (Voice& v : channel.oneShots) ReturnSource(v);
+  channel.oneShots.clear();
+}
+
 AudioSystem::Channel* AudioSystem::Find(const AudioSource& source) {
   auto it = channels_.find(source.GetInstanceID());
   return it == channels_.end() ? nullptr : &it->second;
@@ -332,8 +337,7 @@ bool AudioSystem::IsPlaying(const AudioSource& source) const {
 void AudioSystem::Release(AudioSource& source) {
   auto it = channels_.find(source.GetInstanceID());
   if (it == channels_.end()) return;
-  ReturnSource(it->second.main);
-  for (Voice& v : it->second.oneShots) ReturnSource(v);
+  ReturnVoices(it->second);
   channels_.erase(it);
 }
 

@@ -77,6 +77,7 @@ class AudioSystem final : public WorldSystem {
   unsigned BufferFor(const std::shared_ptr<AudioClip>& clip);
   unsigned TakeSource();
   void ReturnSource(Voice& voice);
+  void ReturnVoices(Channel& channel);
   Channel* Find(const AudioSource& source);
   Channel& Obtain(AudioSource& source);
   void Apply(const AudioSource& source, const Voice& voice) const;

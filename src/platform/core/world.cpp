@@ -194,11 +194,10 @@ void World::Step(int frames) {
     if (options_.fixedFrameTime > 0) {
       Frame(options_.fixedFrameTime);
     } else {
-      using namespace std::chrono;
-      static thread_local auto last = steady_clock::now();
-      auto now = steady_clock::now();
-      Frame(duration<double>(now - last).count());
-      last = now;
+      // Real time: the first frame has no elapsed time to measure.
+      const int64_t now = std::chrono::steady_clock::now().time_since_epoch() / std::chrono::nanoseconds(1);
+      Frame(lastRealStep_ < 0 ? 0.0 : static_cast<double>(now - lastRealStep_) * 1e-9);
+      lastRealStep_ = now;
     }
   }
 }

@@ -203,6 +203,7 @@ class World {
   uint64_t nextSequence_ = 1;
   RoutineId nextRoutine_ = 1;
   uint64_t routinePass_ = 0;
+  int64_t lastRealStep_ = -1;  // steady-clock nanoseconds of the last real-time Step
   uint64_t nextInvoke_ = 0;
   int batchDepth_ = 0;
   std::vector<Ref<Component>> batch_;

@@ -20,6 +20,20 @@ bool Contains(const std::vector<KeyCode>& keys, KeyCode key) {
   return std::binary_search(keys.begin(), keys.end(), key);
 }
 
+// Whether the control is among these keys or mouse buttons.
+bool Matches(InputControl c, const std::vector<KeyCode>& keys, uint32_t mouseButtons) {
+  return c.kind == InputControl::EKind::Key ? Contains(keys, c.code) : (mouseButtons & MouseBit(c.code)) != 0;
+}
+
+bool NamedButton(std::string_view name, InputAxes::EButtonQuery query) {
+  InputSystem* system = InputSystem::Current();
+  return system && system->axes().Button(name, query, system->snapshot());
+}
+float NamedAxis(std::string_view name, bool raw) {
+  InputSystem* system = InputSystem::Current();
+  return system ? system->axes().Axis(name, raw, system->snapshot()) : 0.0f;
+}
+
 struct ScreenState {
   int nativeWidth = 540, nativeHeight = 960;
   int width = 0, height = 0;  // a requested rendering resolution; 0: the native size
@@ -33,15 +47,9 @@ ScreenState& ScreenNow() {
 
 }  // namespace
 
-bool InputSnapshot::Held(InputControl c) const {
-  return c.kind == InputControl::EKind::Key ? Contains(keysHeld, c.code) : (mouseHeld & MouseBit(c.code)) != 0;
-}
-bool InputSnapshot::Down(InputControl c) const {
-  return c.kind == InputControl::EKind::Key ? Contains(keysDown, c.code) : (mouseDown & MouseBit(c.code)) != 0;
-}
-bool InputSnapshot::Up(InputControl c) const {
-  return c.kind == InputControl::EKind::Key ? Contains(keysUp, c.code) : (mouseUp & MouseBit(c.code)) != 0;
-}
+bool InputSnapshot::Held(InputControl c) const { return Matches(c, keysHeld, mouseHeld); }
+bool InputSnapshot::Down(InputControl c) const { return Matches(c, keysDown, mouseDown); }
+bool InputSnapshot::Up(InputControl c) const { return Matches(c, keysUp, mouseUp); }
 
 int Input::touchCount() { return static_cast<int>(Current().touches.size()); }
 
@@ -77,17 +85,6 @@ bool Input::GetKey(KeyCode key) { return Contains(Current().keysHeld, key); }
 bool Input::GetKeyDown(KeyCode key) { return Contains(Current().keysDown, key); }
 bool Input::GetKeyUp(KeyCode key) { return Contains(Current().keysUp, key); }
 bool Input::anyKeyDown() { return !Current().keysDown.empty() || Current().mouseDown != 0; }
-
-namespace {
-bool NamedButton(std::string_view name, InputAxes::EButtonQuery query) {
-  InputSystem* system = InputSystem::Current();
-  return system && system->axes().Button(name, query, system->snapshot());
-}
-float NamedAxis(std::string_view name, bool raw) {
-  InputSystem* system = InputSystem::Current();
-  return system ? system->axes().Axis(name, raw, system->snapshot()) : 0.0f;
-}
-}  // namespace
 
 bool Input::GetButton(std::string_view name) { return NamedButton(name, InputAxes::EButtonQuery::Held); }
 bool Input::GetButtonDown(std::string_view name) { return NamedButton(name, InputAxes::EButtonQuery::Down); }

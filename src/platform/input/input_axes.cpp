@@ -29,7 +29,6 @@ constexpr NamedKey kNamedKeys[] = {
     {"f8", SDLK_F8},                {"f9", SDLK_F9},                 {"f10", SDLK_F10},
     {"f11", SDLK_F11},              {"f12", SDLK_F12},
 };
-constexpr int kMouseButtons = 5;
 
 std::string Lower(std::string_view text) {
   std::string out(text);
@@ -83,7 +82,7 @@ std::optional<InputControl> ParseInputControl(std::string_view name) {
   for (const auto& k : kNamedKeys) {
     if (k.name == n) return InputControl{InputControl::EKind::Key, k.code};
   }
-  if (n.starts_with("mouse ") && n.size() == 7 && n[6] >= '0' && n[6] < '0' + kMouseButtons) {
+  if (n.starts_with("mouse ") && n.size() == 7 && n[6] >= '0' && n[6] < '0' + kMouseButtonCount) {
     return InputControl{InputControl::EKind::MouseButton, n[6] - '0'};
   }
   int code = 0;

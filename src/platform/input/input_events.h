@@ -26,6 +26,9 @@ struct InputEvent {
 // The touch surface of scripted and recorded fingers; SDL never hands out this id.
 inline constexpr int64_t kScriptTouchSurface = INT64_MIN;
 
+// Mouse buttons are 0..4: left, right, middle and the two side buttons.
+inline constexpr int kMouseButtonCount = 5;
+
 // A key or a mouse button, as named buttons and axes bind them.
 struct InputControl {
   enum class EKind { Key, MouseButton };

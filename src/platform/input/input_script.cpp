@@ -17,7 +17,6 @@ using nlohmann::json;
 // Window coordinates beyond this are typing mistakes, not drags off the edge.
 constexpr double kMaxCoordinate = 1e6;
 constexpr int64_t kMaxFingerId = 1 << 20;
-constexpr int kMouseButtons = 5;
 
 const char* TypeName(InputEvent::EType type) {
   switch (type) {
@@ -95,7 +94,7 @@ std::string ParseLine(const std::string& line, TimedInputEvent& out) {
   } else {
     out.event.device = InputEvent::EDevice::Mouse;
     out.event.id = 0;
-    if (button != doc.end() && !IntegerIn(*button, 0, kMouseButtons - 1, out.event.id)) {
+    if (button != doc.end() && !IntegerIn(*button, 0, kMouseButtonCount - 1, out.event.id)) {
       return "\"button\" must be a mouse button from 0 to 4";
     }
   }

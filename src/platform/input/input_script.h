@@ -52,7 +52,7 @@ class InputRecorder {
   static std::string Format(double time, const InputEvent& event);
 
  private:
-  InputRecorder(std::unique_ptr<std::ostream> owned);
+  explicit InputRecorder(std::unique_ptr<std::ostream> owned);
   std::unique_ptr<std::ostream> owned_;
   std::ostream* out_;
 };

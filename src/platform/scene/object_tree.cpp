@@ -278,7 +278,7 @@ class JsonWriter final : public FieldVisitor {
   const Locate& locate_;
 };
 
-bool ApplyPose(const json& node, Transform* t, const std::string& where) {
+void ApplyPose(const json& node, Transform* t, const std::string& where) {
   Vector3 p = t->localPosition(), s = t->localScale();
   Quaternion q = t->localRotation();
   bool ok = true;
@@ -289,7 +289,6 @@ bool ApplyPose(const json& node, Transform* t, const std::string& where) {
   t->SetLocalPosition(p);
   t->SetLocalRotation(q);
   t->SetLocalScale(s);
-  return ok;
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "platform/scene/resources.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -85,18 +84,6 @@ bool Resources::Exists(std::string_view path) {
   if (Refused(path)) return false;
   std::error_code ec;
   return fs::is_regular_file(DataDir() + "/" + std::string(path), ec);
-}
-
-std::vector<std::string> Resources::List(std::string_view folder) {
-  std::vector<std::string> out;
-  auto full = Resolve(folder);
-  if (!full) return out;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(*full, ec)) {
-    if (entry.is_regular_file(ec)) out.push_back(std::string(folder) + "/" + entry.path().filename().string());
-  }
-  std::sort(out.begin(), out.end());
-  return out;
 }
 
 namespace {

@@ -25,8 +25,6 @@ struct Resources {
   // A text file's contents; nothing (with a log line) when missing or refused.
   static std::optional<std::string> LoadText(std::string_view path);
   static bool Exists(std::string_view path);
-  // Data paths of the files directly inside a data folder, sorted by name.
-  static std::vector<std::string> List(std::string_view folder);
 };
 
 // Copies a template file (built once, then cached) as a new root object of the current world.

@@ -24,6 +24,9 @@ constexpr int kWarmup = 50;
 constexpr int kMeasured = 1500;
 constexpr float kStep = 0.02f;
 
+// The track's height along its length.
+float TrackY(float z) { return -0.05f * z; }
+
 struct Track {
   std::vector<Vector3> vertices;
   std::vector<int> triangles;
@@ -33,7 +36,7 @@ struct Track {
 Track MakeTrack() {
   Track t;
   for (int i = 0; i <= 120; ++i) {
-    float z = i * 5.0f - 10.0f, y = -0.05f * z;
+    float z = i * 5.0f - 10.0f, y = TrackY(z);
     for (int j = 0; j <= 2; ++j) t.vertices.push_back({-6.0f + 6.0f * j, y, z});
     if (i == 0) continue;
     for (int j = 0; j < 2; ++j) {
@@ -44,10 +47,12 @@ Track MakeTrack() {
   return t;
 }
 
-Vector3 ItemPosition(int i) { return {-4.5f + (i % 4) * 3.0f, -0.05f * (5.0f + i * 1.6f) + 0.3f, 5.0f + i * 1.6f}; }
+Vector3 ItemPosition(int i) {
+  const float z = 5.0f + i * 1.6f;
+  return {-4.5f + (i % 4) * 3.0f, TrackY(z) + 0.3f, z};
+}
 // Midway between two rows of items, so no item stands inside a gate.
 float GateZ(int i) { return 5.8f + i * 12.8f; }
-float TrackY(float z) { return -0.05f * z; }
 
 struct Stats {
   double median = 0, p99 = 0;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "platform/core/component_registry.h"
@@ -108,16 +109,21 @@ struct LitMeshScene {
   engine::Camera* camera = nullptr;
 };
 
-void BM_SubmitLitMeshes(benchmark::State& state) {
-  using namespace engine;
-  WindowOptions options;
+// A 64 x 64 offscreen window, so the GPU's share of a frame stays small; null (and the benchmark
+// skipped) when none can be opened.
+std::unique_ptr<engine::Window> OpenSmallWindow(benchmark::State& state) {
+  engine::WindowOptions options;
   options.offscreen = true;
   options.width = options.height = 64;
-  auto window = Window::Open(options);
-  if (!window) {
-    state.SkipWithError("no offscreen GL");
-    return;
-  }
+  auto window = engine::Window::Open(options);
+  if (!window) state.SkipWithError("no offscreen GL");
+  return window;
+}
+
+void BM_SubmitLitMeshes(benchmark::State& state) {
+  using namespace engine;
+  auto window = OpenSmallWindow(state);
+  if (!window) return;
   World world;
   Renderer renderer(*window);
   world.AddSystem(&renderer);
@@ -137,14 +143,8 @@ BENCHMARK(BM_SubmitLitMeshes)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_PrepareLitMeshes(benchmark::State& state) {
   using namespace engine;
-  WindowOptions options;
-  options.offscreen = true;
-  options.width = options.height = 64;
-  auto window = Window::Open(options);
-  if (!window) {
-    state.SkipWithError("no offscreen GL");
-    return;
-  }
+  auto window = OpenSmallWindow(state);
+  if (!window) return;
   World world;
   Renderer renderer(*window);
   LitMeshScene scene(static_cast<int>(state.range(0)));

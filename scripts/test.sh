@@ -44,6 +44,12 @@ for f in build/fuzz/fuzz/fuzz_*; do
   [ -x "$f" ] || continue
   corpus="fuzz/corpus/$(basename "$f")"
   mkdir -p "build/fuzz/corpus-$(basename "$f")"
-  "$f" -max_total_time=20 -rss_limit_mb=2048 "build/fuzz/corpus-$(basename "$f")" "$corpus"
+  log="build/fuzz/$(basename "$f").log"
+  if ! "$f" -max_total_time=20 -rss_limit_mb=2048 "build/fuzz/corpus-$(basename "$f")" "$corpus" >"$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "fuzz target $(basename "$f") failed; its findings are in build/fuzz/" >&2
+    exit 1
+  fi
+  grep -E "^Done [0-9]+ runs" "$log" | sed "s/^/$(basename "$f"): /"
 done
 echo "== all tests passed"

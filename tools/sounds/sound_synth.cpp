@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <string>
 
 namespace soundgen {
 namespace {
@@ -190,24 +189,29 @@ void PutU16(std::vector<uint8_t>& out, uint16_t v) {
   out.push_back(static_cast<uint8_t>(v));
   out.push_back(static_cast<uint8_t>(v >> 8));
 }
+void PutTag(std::vector<uint8_t>& out, std::string_view tag) { out.insert(out.end(), tag.begin(), tag.end()); }
+
+struct Sound {
+  std::string_view name;
+  std::vector<double> (*make)();
+};
+constexpr Sound kSounds[] = {{"absorb", Absorb}, {"hit", Hit},     {"door", Door}, {"crush", Crush},
+                             {"finish", Finish}, {"click", Click}, {"coin", Coin}, {"whoosh", Whoosh}};
 
 }  // namespace
 
 const std::vector<std::string_view>& SoundNames() {
-  static const std::vector<std::string_view> names = {"absorb", "hit",   "door", "crush",
-                                                      "finish", "click", "coin", "whoosh"};
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> out;
+    for (const Sound& sound : kSounds) out.push_back(sound.name);
+    return out;
+  }();
   return names;
 }
 
 std::vector<int16_t> Synthesize(std::string_view name) {
-  struct Entry {
-    std::string_view name;
-    std::vector<double> (*make)();
-  };
-  static const Entry entries[] = {{"absorb", Absorb}, {"hit", Hit},     {"door", Door}, {"crush", Crush},
-                                  {"finish", Finish}, {"click", Click}, {"coin", Coin}, {"whoosh", Whoosh}};
-  for (const Entry& e : entries) {
-    if (e.name == name) return Finalise(e.make());
+  for (const Sound& sound : kSounds) {
+    if (sound.name == name) return Finalise(sound.make());
   }
   return {};
 }
@@ -216,9 +220,9 @@ std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int sampleRa
   const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
   std::vector<uint8_t> out;
   out.reserve(44 + dataBytes);
-  for (char c : std::string("RIFF")) out.push_back(static_cast<uint8_t>(c));
+  PutTag(out, "RIFF");
   PutU32(out, 36 + dataBytes);
-  for (char c : std::string("WAVEfmt ")) out.push_back(static_cast<uint8_t>(c));
+  PutTag(out, "WAVEfmt ");
   PutU32(out, 16);  // format chunk size
   PutU16(out, 1);   // PCM
   PutU16(out, 1);   // mono
@@ -226,7 +230,7 @@ std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int sampleRa
   PutU32(out, static_cast<uint32_t>(sampleRate) * 2);  // bytes per second
   PutU16(out, 2);                                      // bytes per frame
   PutU16(out, 16);                                     // bits per sample
-  for (char c : std::string("data")) out.push_back(static_cast<uint8_t>(c));
+  PutTag(out, "data");
   PutU32(out, dataBytes);
   for (int16_t s : samples) PutU16(out, static_cast<uint16_t>(s));
   return out;

@@ -30,12 +30,12 @@ float Clamp(float v, float lo, float hi) { return std::min(hi, std::max(lo, v));
 
 }  // namespace
 
-AudioSystem::AudioSystem(AudioOptions options) : options_(options), frequency_(options.frequency) {
+AudioSystem::AudioSystem(AudioOptions options) : frequency_(options.frequency) {
   if (frequency_ < 8000 || frequency_ > 192000) frequency_ = 44100;
-  if (options_.useDevice && OpenDevice()) {
+  if (options.useDevice && OpenDevice()) {
     backend_ = EBackend::Device;
   } else {
-    if (options_.useDevice) Debug::LogWarning("AudioSystem : Open : no output device, rendering sound into memory");
+    if (options.useDevice) Debug::LogWarning("AudioSystem : Open : no output device, rendering sound into memory");
     if (OpenLoopback()) {
       backend_ = EBackend::Loopback;
     } else {

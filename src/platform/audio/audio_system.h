@@ -84,7 +84,6 @@ class AudioSystem final : public WorldSystem {
   void Start(Voice& voice, const std::shared_ptr<AudioClip>& clip, bool loop);
   bool Playing(const Voice& voice) const;
 
-  AudioOptions options_;
   EBackend backend_ = EBackend::Silent;
   int frequency_ = 44100;
   void* device_ = nullptr;   // ALCdevice

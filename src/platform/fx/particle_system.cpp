@@ -4,22 +4,13 @@
 #include <cmath>
 
 #include "platform/core/transform.h"
+#include "platform/render/enabled_list.h"
 #include "platform/render/texture.h"
 
 namespace engine {
 namespace {
 
 constexpr float kGravity = 9.81f;
-
-std::vector<ParticleSystem*>& EnabledList() {
-  static std::vector<ParticleSystem*> list;
-  return list;
-}
-
-void Forget(ParticleSystem* p) {
-  auto& list = EnabledList();
-  list.erase(std::remove(list.begin(), list.end(), p), list.end());
-}
 
 // A soft round dot: the default particle.
 std::shared_ptr<const Image> SoftDot() {
@@ -45,25 +36,24 @@ std::shared_ptr<const Image> SoftDot() {
 
 }  // namespace
 
-ParticleSystem::~ParticleSystem() { Forget(this); }
+ParticleSystem::~ParticleSystem() { ForgetEnabled(this); }
 
-const std::vector<ParticleSystem*>& ParticleSystem::Enabled() { return EnabledList(); }
+const std::vector<ParticleSystem*>& ParticleSystem::Enabled() { return EnabledComponents<ParticleSystem>(); }
 
 void ParticleSystem::OnEnable() {
   RendererComponent::OnEnable();
-  EnabledList().push_back(this);
+  EnabledComponents<ParticleSystem>().push_back(this);
   if (playOnAwake) Play();
 }
 
 void ParticleSystem::OnDisable() {
   RendererComponent::OnDisable();
-  Forget(this);
+  ForgetEnabled(this);
 }
 
 std::shared_ptr<Material> ParticleSystem::DefaultMaterial() const {
   static const std::shared_ptr<Material> material = [] {
-    auto m = std::make_shared<Material>(Shader::Find("Particle"));
-    m->name = "Particle";
+    auto m = Material::Create("Particle", "Particle");
     m->SetMainTexture(SoftDot());
     return m;
   }();
@@ -196,12 +186,7 @@ bool ParticleSystem::PrepareDraw(const CameraView& view, DrawItem& out) {
     if (fadeOut) c.a *= 1.0f - t;
     Vector3 center = local ? Vector3(toWorld * Vector4(p.position, 1.0f)) : p.position;
     Vector3 r = view.right * half, u = view.up * half;
-    uint32_t base = static_cast<uint32_t>(mesh_.vertices.size());
-    mesh_.vertices.push_back({center - r - u, normal, {0, 0}, c});
-    mesh_.vertices.push_back({center + r - u, normal, {1, 0}, c});
-    mesh_.vertices.push_back({center + r + u, normal, {1, 1}, c});
-    mesh_.vertices.push_back({center - r + u, normal, {0, 1}, c});
-    mesh_.indices.insert(mesh_.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    mesh_.AddQuad({center - r - u, center + r - u, center + r + u, center - r + u}, normal, c);
   }
   mesh_.MarkChanged();
   out.mesh = &mesh_;

@@ -3,45 +3,29 @@
 #include <algorithm>
 
 #include "platform/core/transform.h"
+#include "platform/render/enabled_list.h"
 
 namespace engine {
-namespace {
 
-std::vector<TrailRenderer*>& EnabledList() {
-  static std::vector<TrailRenderer*> list;
-  return list;
-}
+TrailRenderer::~TrailRenderer() { ForgetEnabled(this); }
 
-void Forget(TrailRenderer* t) {
-  auto& list = EnabledList();
-  list.erase(std::remove(list.begin(), list.end(), t), list.end());
-}
-
-}  // namespace
-
-TrailRenderer::~TrailRenderer() { Forget(this); }
-
-const std::vector<TrailRenderer*>& TrailRenderer::Enabled() { return EnabledList(); }
+const std::vector<TrailRenderer*>& TrailRenderer::Enabled() { return EnabledComponents<TrailRenderer>(); }
 
 void TrailRenderer::OnEnable() {
   RendererComponent::OnEnable();
-  EnabledList().push_back(this);
+  EnabledComponents<TrailRenderer>().push_back(this);
 }
 
 void TrailRenderer::OnDisable() {
   RendererComponent::OnDisable();
-  Forget(this);
+  ForgetEnabled(this);
   // Coming back elsewhere must not join the old path to the new one.
   wasEmitting_ = false;
   headLive_ = false;
 }
 
 std::shared_ptr<Material> TrailRenderer::DefaultMaterial() const {
-  static const std::shared_ptr<Material> material = [] {
-    auto m = std::make_shared<Material>(Shader::Find("Trail"));
-    m->name = "Trail";
-    return m;
-  }();
+  static const std::shared_ptr<Material> material = Material::Create("Trail", "Trail");
   return material;
 }
 
@@ -109,13 +93,14 @@ void TrailRenderer::Rebuild() {
   mesh_.vertices.clear();
   mesh_.indices.clear();
   const float lifetime = std::max(time, 0.0001f);
-  std::vector<Point> all = points_;
-  if (headLive_) all.push_back(head_);
+  // The laid points, then the live end when there is one.
+  const size_t count = points_.size() + (headLive_ ? 1 : 0);
+  auto at = [&](size_t i) -> const Point& { return i < points_.size() ? points_[i] : head_; };
   float along = 0;
-  for (size_t i = 0; i < all.size(); ++i) {
-    const Point& p = all[i];
-    const bool startsPiece = i == 0 || all[i - 1].piece != p.piece;
-    along = startsPiece ? 0 : along + glm::distance(all[i - 1].position, p.position);
+  for (size_t i = 0; i < count; ++i) {
+    const Point& p = at(i);
+    const bool startsPiece = i == 0 || at(i - 1).piece != p.piece;
+    along = startsPiece ? 0 : along + glm::distance(at(i - 1).position, p.position);
     Color c = Lerp(startColor, endColor, (clock_ - p.born) / lifetime);
     Vector3 half = p.right * (p.width * 0.5f);
     uint32_t base = static_cast<uint32_t>(mesh_.vertices.size());

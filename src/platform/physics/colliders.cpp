@@ -10,6 +10,8 @@
 
 namespace engine {
 
+using physics_detail::Finite;
+
 Collider::~Collider() {
   if (system_) system_->impl().RemoveCollider(*this);
 }
@@ -57,10 +59,6 @@ void Collider::VisitFields(FieldVisitor& v) {
   v("isTrigger", trigger);
   SetIsTrigger(trigger);
 }
-
-namespace {
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-}  // namespace
 
 void BoxCollider::SetCenter(const Vector3& value) {
   if (!Finite(value)) return;

@@ -72,21 +72,19 @@ int LayerMask::NameToLayer(std::string_view name) {
 
 std::string LayerMask::LayerToName(int layer) { return ValidLayer(layer) ? Table().names[layer] : std::string(); }
 
-int LayerMask::GetMask(std::initializer_list<std::string_view> names) {
+namespace {
+template <class Names>
+int MaskOf(const Names& names) {
   uint32_t mask = 0;
   for (std::string_view n : names) {
-    if (int layer = NameToLayer(n); layer >= 0) mask |= 1u << layer;
+    if (int layer = LayerMask::NameToLayer(n); layer >= 0) mask |= 1u << layer;
   }
   return static_cast<int>(mask);
 }
+}  // namespace
 
-int LayerMask::GetMask(const std::vector<std::string>& names) {
-  uint32_t mask = 0;
-  for (const std::string& n : names) {
-    if (int layer = NameToLayer(n); layer >= 0) mask |= 1u << layer;
-  }
-  return static_cast<int>(mask);
-}
+int LayerMask::GetMask(std::initializer_list<std::string_view> names) { return MaskOf(names); }
+int LayerMask::GetMask(const std::vector<std::string>& names) { return MaskOf(names); }
 
 void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
   if (!ValidLayer(layer1) || !ValidLayer(layer2)) {

@@ -7,6 +7,7 @@
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -23,6 +24,7 @@
 
 namespace engine::physics_detail {
 
+inline bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
 inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
@@ -38,6 +40,9 @@ bool MasksCollide(uint32_t mask1, uint32_t mask2);
 uint64_t LayerSettingsVersion();
 // Counts edits of every TerrainData (terrain_data.cpp).
 uint64_t TerrainEdits();
+
+// The part of a compound (or the triangle of a mesh) a query result names; -1 when none.
+inline int PartIndex(const btCollisionWorld::LocalShapeInfo* info) { return info ? info->m_triangleIndex : -1; }
 
 enum class EShape { Box, Sphere, Capsule, Mesh, Terrain };
 // btCollisionObject user index: what the user pointer points at.
@@ -193,6 +198,9 @@ struct PhysicsSystem::Impl {
   Bounds ColliderBounds(const Collider& c);
   // The world pose of a collider's shape.
   btTransform ShapePose(const physics_detail::ColliderProxy& c) const;
+  // Where the shape stands in Bullet: its own object, its part of a body, or (not placed yet)
+  // where its transform puts it.
+  btTransform PlacedPose(const physics_detail::ColliderProxy& c) const;
 
   // True when no transform anywhere changed since the last call (see Refresh).
   bool TransformsQuiet();

@@ -54,7 +54,16 @@ std::vector<RaycastHit> Sorted(std::vector<Found>& found, bool all) {
   return hits;
 }
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+// The query shapes; a zero size still finds what it stands in.
+btSphereShape QuerySphere(float radius) { return btSphereShape(std::max(std::fabs(radius), 1e-4f)); }
+btBoxShape QueryBox(const Vector3& halfExtents) { return btBoxShape(ToBt(glm::max(glm::abs(halfExtents), Vector3(1e-4f)))); }
+
+// The nearest of sorted hits into `hitInfo`; false when there is none.
+bool TakeNearest(const std::vector<RaycastHit>& hits, RaycastHit& hitInfo) {
+  if (hits.empty()) return false;
+  hitInfo = hits.front();
+  return true;
+}
 
 struct RayCallback final : btCollisionWorld::RayResultCallback {
   const PhysicsSystem::Impl* impl = nullptr;
@@ -67,8 +76,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
   std::vector<Found> found;
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    ColliderProxy* c = only ? const_cast<ColliderProxy*>(only)
-                            : impl->Resolve(r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+    ColliderProxy* c = only ? const_cast<ColliderProxy*>(only) : impl->Resolve(r.m_collisionObject, PartIndex(r.m_localShapeInfo));
     if (!only && !impl->Accept(c, layerMask, hitTriggers)) return m_closestHitFraction;
     btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     RaycastHit hit;
@@ -106,6 +114,21 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
   }
 };
 
+// The colliders the shape touches at `pose`, each with the touching point on it, as Bullet finds them.
+std::vector<std::pair<ColliderProxy*, btVector3>> Overlapping(PhysicsSystem::Impl& impl, btConvexShape& shape,
+                                                              const btTransform& pose, int layerMask, bool hitTriggers) {
+  btCollisionObject probe;
+  probe.setCollisionShape(&shape);
+  probe.setWorldTransform(pose);
+  OverlapCallback overlap;
+  overlap.impl = &impl;
+  overlap.probe = &probe;
+  overlap.layerMask = layerMask;
+  overlap.hitTriggers = hitTriggers;
+  impl.dynamics->contactTest(&probe, overlap);
+  return std::move(overlap.found);
+}
+
 struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
   const PhysicsSystem::Impl* impl = nullptr;
   int layerMask = 0;
@@ -116,8 +139,7 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
   std::vector<Found> found;
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-    ColliderProxy* c =
-        impl->Resolve(r.m_hitCollisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+    ColliderProxy* c = impl->Resolve(r.m_hitCollisionObject, PartIndex(r.m_localShapeInfo));
     if (!impl->Accept(c, layerMask, hitTriggers)) return m_closestHitFraction;
     for (const Found& f : *exclude) {
       if (f.collider == c) return m_closestHitFraction;
@@ -157,10 +179,7 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
                       int layerMask, QueryTriggerInteraction q) {
   auto* impl = CurrentImpl();
   if (!impl) return false;
-  auto hits = impl->RayQuery(origin, direction, maxDistance, layerMask, HitTriggers(q), false);
-  if (hits.empty()) return false;
-  hitInfo = hits.front();
-  return true;
+  return TakeNearest(impl->RayQuery(origin, direction, maxDistance, layerMask, HitTriggers(q), false), hitInfo);
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
@@ -174,7 +193,7 @@ std::vector<RaycastHit> Physics::SphereCastAll(const Vector3& origin, float radi
                                                float maxDistance, int layerMask, QueryTriggerInteraction q) {
   auto* impl = CurrentImpl();
   if (!impl || !std::isfinite(radius)) return {};
-  btSphereShape shape(std::max(std::fabs(radius), 1e-4f));
+  btSphereShape shape = QuerySphere(radius);
   return impl->SweepQuery(shape, origin, Quaternion(1, 0, 0, 0), direction, maxDistance, layerMask, HitTriggers(q),
                           true);
 }
@@ -184,7 +203,7 @@ std::vector<RaycastHit> Physics::BoxCastAll(const Vector3& center, const Vector3
                                             float maxDistance, int layerMask, QueryTriggerInteraction q) {
   auto* impl = CurrentImpl();
   if (!impl || !Finite(halfExtents)) return {};
-  btBoxShape shape(ToBt(glm::max(glm::abs(halfExtents), Vector3(1e-4f))));
+  btBoxShape shape = QueryBox(halfExtents);
   return impl->SweepQuery(shape, center, orientation, direction, maxDistance, layerMask, HitTriggers(q), true);
 }
 
@@ -192,12 +211,10 @@ bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& dir
                          float maxDistance, int layerMask, QueryTriggerInteraction q) {
   auto* impl = CurrentImpl();
   if (!impl || !std::isfinite(radius)) return false;
-  btSphereShape shape(std::max(std::fabs(radius), 1e-4f));
-  auto hits = impl->SweepQuery(shape, origin, Quaternion(1, 0, 0, 0), direction, maxDistance, layerMask,
-                               HitTriggers(q), false);
-  if (hits.empty()) return false;
-  hitInfo = hits.front();
-  return true;
+  btSphereShape shape = QuerySphere(radius);
+  return TakeNearest(impl->SweepQuery(shape, origin, Quaternion(1, 0, 0, 0), direction, maxDistance, layerMask,
+                                      HitTriggers(q), false),
+                     hitInfo);
 }
 
 bool Physics::BoxCast(const Vector3& center, const Vector3& halfExtents, const Vector3& direction,
@@ -205,18 +222,16 @@ bool Physics::BoxCast(const Vector3& center, const Vector3& halfExtents, const V
                       QueryTriggerInteraction q) {
   auto* impl = CurrentImpl();
   if (!impl || !Finite(halfExtents)) return false;
-  btBoxShape shape(ToBt(glm::max(glm::abs(halfExtents), Vector3(1e-4f))));
-  auto hits = impl->SweepQuery(shape, center, orientation, direction, maxDistance, layerMask, HitTriggers(q), false);
-  if (hits.empty()) return false;
-  hitInfo = hits.front();
-  return true;
+  btBoxShape shape = QueryBox(halfExtents);
+  return TakeNearest(
+      impl->SweepQuery(shape, center, orientation, direction, maxDistance, layerMask, HitTriggers(q), false), hitInfo);
 }
 
 std::vector<Collider*> Physics::OverlapSphere(const Vector3& position, float radius, int layerMask,
                                               QueryTriggerInteraction q) {
   auto* impl = CurrentImpl();
   if (!impl || !std::isfinite(radius)) return {};
-  btSphereShape shape(std::max(std::fabs(radius), 1e-4f));
+  btSphereShape shape = QuerySphere(radius);
   return impl->OverlapQuery(shape, position, Quaternion(1, 0, 0, 0), layerMask, HitTriggers(q));
 }
 
@@ -224,7 +239,7 @@ std::vector<Collider*> Physics::OverlapBox(const Vector3& center, const Vector3&
                                            const Quaternion& orientation, int layerMask, QueryTriggerInteraction q) {
   auto* impl = CurrentImpl();
   if (!impl || !Finite(halfExtents)) return {};
-  btBoxShape shape(ToBt(glm::max(glm::abs(halfExtents), Vector3(1e-4f))));
+  btBoxShape shape = QueryBox(halfExtents);
   return impl->OverlapQuery(shape, center, orientation, layerMask, HitTriggers(q));
 }
 
@@ -295,17 +310,8 @@ std::vector<RaycastHit> PhysicsSystem::Impl::SweepQuery(btConvexShape& shape, co
   btVector3 dir = len > 1e-12f ? ToBt(direction / len) : btVector3(0, 0, 0);
 
   // What the shape already overlaps at its start counts at distance 0.
-  btCollisionObject probe;
-  probe.setCollisionShape(&shape);
-  probe.setWorldTransform(start);
-  OverlapCallback overlap;
-  overlap.impl = this;
-  overlap.probe = &probe;
-  overlap.layerMask = layerMask;
-  overlap.hitTriggers = hitTriggers;
-  dynamics->contactTest(&probe, overlap);
   std::vector<Found> initial;
-  for (const auto& [c, point] : overlap.found) {
+  for (const auto& [c, point] : Overlapping(*this, shape, start, layerMask, hitTriggers)) {
     RaycastHit hit;
     hit.point = FromBt(point);
     hit.normal = FromBt(-dir);
@@ -341,20 +347,18 @@ std::vector<Collider*> PhysicsSystem::Impl::OverlapQuery(btConvexShape& shape, c
                                                          bool hitTriggers) {
   Refresh();
   if (!dynamics || !Finite(origin)) return {};
-  btCollisionObject probe;
-  probe.setCollisionShape(&shape);
-  probe.setWorldTransform(btTransform(ToBt(glm::normalize(rotation)), ToBt(origin)));
-  OverlapCallback overlap;
-  overlap.impl = this;
-  overlap.probe = &probe;
-  overlap.layerMask = layerMask;
-  overlap.hitTriggers = hitTriggers;
-  dynamics->contactTest(&probe, overlap);
-  std::sort(overlap.found.begin(), overlap.found.end(), [](const auto& a, const auto& b) { return a.first->id < b.first->id; });
+  auto found = Overlapping(*this, shape, btTransform(ToBt(glm::normalize(rotation)), ToBt(origin)), layerMask, hitTriggers);
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first->id < b.first->id; });
   std::vector<Collider*> out;
-  out.reserve(overlap.found.size());
-  for (const auto& f : overlap.found) out.push_back(f.first->collider);
+  out.reserve(found.size());
+  for (const auto& f : found) out.push_back(f.first->collider);
   return out;
+}
+
+btTransform PhysicsSystem::Impl::PlacedPose(const ColliderProxy& c) const {
+  if (c.object) return c.object->getWorldTransform();
+  if (c.body) return c.body->body->getWorldTransform() * c.local;
+  return ShapePose(c);
 }
 
 bool PhysicsSystem::Impl::RaycastOne(const Collider& collider, const Vector3& origin, const Vector3& direction,
@@ -365,7 +369,7 @@ bool PhysicsSystem::Impl::RaycastOne(const Collider& collider, const Vector3& or
   if (!c || !c->shape() || !(len > 1e-12f) || !Finite(origin) || !Finite(direction) || !(maxDistance > 0)) return false;
   btCollisionObject* object = c->object ? c->object.get() : c->body ? c->body->body.get() : nullptr;
   if (!object) return false;
-  btTransform pose = c->object ? c->object->getWorldTransform() : c->body->body->getWorldTransform() * c->local;
+  btTransform pose = PlacedPose(*c);
   btVector3 lo, hi;
   c->shape()->getAabb(pose, lo, hi);
   btVector3 from = ToBt(origin), dir = ToBt(direction / len);
@@ -381,10 +385,7 @@ bool PhysicsSystem::Impl::RaycastOne(const Collider& collider, const Vector3& or
   cb.length = length;
   btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), cb.from),
                                   btTransform(btQuaternion::getIdentity(), cb.to), object, c->shape(), pose, cb);
-  auto hits = Sorted(cb.found, false);
-  if (hits.empty()) return false;
-  hit = hits.front();
-  return true;
+  return TakeNearest(Sorted(cb.found, false), hit);
 }
 
 Bounds PhysicsSystem::Impl::ColliderBounds(const Collider& collider) {
@@ -393,10 +394,8 @@ Bounds PhysicsSystem::Impl::ColliderBounds(const Collider& collider) {
   Bounds b;
   b.center = collider.transform()->position();
   if (!c || !c->shape()) return b;
-  btTransform pose = c->object ? c->object->getWorldTransform()
-                     : c->body ? c->body->body->getWorldTransform() * c->local
-                               : ShapePose(*c);
   btVector3 lo, hi;
+  const btTransform pose = PlacedPose(*c);
   c->shape()->getAabb(pose, lo, hi);
   b.center = FromBt((lo + hi) * 0.5f);
   b.extents = FromBt((hi - lo) * 0.5f);

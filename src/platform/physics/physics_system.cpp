@@ -444,13 +444,13 @@ void PhysicsSystem::Impl::MakeStandalone(ColliderProxy& c) {
   o->setWorldTransform(pose);
   o->setInterpolationWorldTransform(pose);
   o->setFriction(0.6f);
-  c.poseVersion = c.collider->transform()->version();
+  c.poseVersion = c.transform->version();
   dynamics->addCollisionObject(o.get(), -1, -1);
   c.object = std::move(o);
 }
 
 btTransform PhysicsSystem::Impl::ShapePose(const ColliderProxy& c) const {
-  Transform* t = c.collider->transform();
+  Transform* t = c.transform;
   if (c.kind == EShape::Terrain) return btTransform(btQuaternion::getIdentity(), ToBt(t->position()) + c.offset.getOrigin());
   return btTransform(ToBt(t->rotation()), ToBt(t->position())) * c.offset;
 }
@@ -459,7 +459,7 @@ btTransform PhysicsSystem::Impl::ShapePose(const ColliderProxy& c) const {
 // was replaced (its old owner must be told), false when it was resized in place or unchanged.
 bool PhysicsSystem::Impl::UpdateShape(ColliderProxy& c) {
   c.shapeDirty = false;
-  Transform* t = c.collider->transform();
+  Transform* t = c.transform;
   Vector3 s = ClampedScale(*t);
   Vector3 as = glm::abs(s);
   switch (c.kind) {
@@ -677,7 +677,7 @@ void PhysicsSystem::Impl::RebuildBody(BodyProxy& b) {
     c.retired.reset();
     c.childIndex = static_cast<int>(i);
     c.local = SameBodyObject(c) ? c.offset : inverse * ShapePose(c);
-    c.poseVersion = c.collider->transform()->version();
+    c.poseVersion = c.transform->version();
     compound->addChildShape(c.local, c.shape());
     minExtent = std::min(minExtent, c.minExtent);
     layers |= 1u << c.layer;
@@ -936,8 +936,7 @@ struct PathCallback final : btCollisionWorld::ConvexResultCallback {
     return c->body != self->body && (self->trigger || c->trigger);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
-    int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    ColliderProxy* c = impl->Resolve(r.m_hitCollisionObject, index);
+    ColliderProxy* c = impl->Resolve(r.m_hitCollisionObject, PartIndex(r.m_localShapeInfo));
     if (c && c->body != self->body && (self->trigger || c->trigger) && LayersCollide(c->layer, self->layer) &&
         std::find(found.begin(), found.end(), c) == found.end()) {
       found.push_back(c);
@@ -945,6 +944,12 @@ struct PathCallback final : btCollisionWorld::ConvexResultCallback {
     return m_closestHitFraction;
   }
 };
+
+// A body that moved more than half its thinnest part in one step may have passed through something.
+bool MovedFast(const BodyProxy& b, const btVector3& motion) {
+  const float threshold = b.minExtent * 0.5f;
+  return motion.length2() > threshold * threshold;
+}
 
 // The nearest solid a moving part of a body runs into.
 struct SolidCallback final : btCollisionWorld::ConvexResultCallback {
@@ -959,8 +964,7 @@ struct SolidCallback final : btCollisionWorld::ConvexResultCallback {
     return o->getUserIndex() == kColliderObject && static_cast<const ColliderProxy*>(o->getUserPointer())->body != self;
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
-    int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    ColliderProxy* c = impl->Resolve(r.m_hitCollisionObject, index);
+    ColliderProxy* c = impl->Resolve(r.m_hitCollisionObject, PartIndex(r.m_localShapeInfo));
     if (!c || c->trigger || !LayersCollide(c->layer, layer)) return m_closestHitFraction;
     m_closestHitFraction = std::min(m_closestHitFraction, r.m_hitFraction);
     return m_closestHitFraction;
@@ -977,8 +981,7 @@ void PhysicsSystem::Impl::ClampFastCompounds() {
     if (!b.inWorld || b.direct || b.children.empty() || b.kinematic || b.minExtent <= 0) continue;
     btTransform end = b.body->getWorldTransform();
     btVector3 motion = end.getOrigin() - b.prePose.getOrigin();
-    float threshold = b.minExtent * 0.5f;
-    if (motion.length2() <= threshold * threshold) continue;
+    if (!MovedFast(b, motion)) continue;
     float nearest = 1;
     for (ColliderProxy* c : b.children) {
       SolidCallback callback;
@@ -1000,9 +1003,7 @@ void PhysicsSystem::Impl::SweepFastBodies(std::vector<Touch>& touches) {
     BodyProxy& b = *bp;
     if (!b.inWorld || b.kinematic || b.minExtent <= 0) continue;
     const btTransform& end = b.body->getWorldTransform();
-    btVector3 motion = end.getOrigin() - b.prePose.getOrigin();
-    float threshold = b.minExtent * 0.5f;
-    if (motion.length2() <= threshold * threshold) continue;
+    if (!MovedFast(b, end.getOrigin() - b.prePose.getOrigin())) continue;
     // Parts with objects of their own already stand at the end of the step.
     btTransform inverseEnd = end.inverse();
     for (ColliderProxy* cp : b.attached) {

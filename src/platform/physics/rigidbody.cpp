@@ -11,10 +11,6 @@ namespace engine {
 
 using namespace physics_detail;
 
-namespace {
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-}  // namespace
-
 Rigidbody::~Rigidbody() {
   if (system_) system_->impl().RemoveBody(*this);
 }

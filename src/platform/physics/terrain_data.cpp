@@ -13,6 +13,11 @@ namespace physics_detail {
 uint64_t TerrainEdits() { return g_edits; }
 }  // namespace physics_detail
 
+void TerrainData::Edited() {
+  ++version_;
+  ++g_edits;
+}
+
 TerrainData::TerrainData() : heights_(static_cast<size_t>(resolution_) * resolution_, 0.0f) {}
 
 void TerrainData::SetHeightmapResolution(int value) {
@@ -20,15 +25,13 @@ void TerrainData::SetHeightmapResolution(int value) {
   while (samples < std::min(value, 4097)) samples = (samples - 1) * 2 + 1;
   resolution_ = samples;
   heights_.assign(static_cast<size_t>(samples) * samples, 0.0f);
-  ++version_;
-  ++g_edits;
+  Edited();
 }
 
 void TerrainData::SetSize(const Vector3& value) {
   auto fix = [](float v) { return std::isfinite(v) ? std::max(std::fabs(v), 1e-4f) : 1.0f; };
   size_ = Vector3(fix(value.x), fix(value.y), fix(value.z));
-  ++version_;
-  ++g_edits;
+  Edited();
 }
 
 float TerrainData::GetHeight(int x, int z) const {
@@ -49,8 +52,7 @@ void TerrainData::SetHeights(int xBase, int zBase, int width, int length, const 
       heights_[static_cast<size_t>(gz) * resolution_ + gx] = std::isfinite(h) ? std::clamp(h, 0.0f, 1.0f) : 0.0f;
     }
   }
-  ++version_;
-  ++g_edits;
+  Edited();
 }
 
 float TerrainData::GetInterpolatedHeight(float x01, float z01) const {

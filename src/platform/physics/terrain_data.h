@@ -40,6 +40,8 @@ class TerrainData {
   uint64_t version() const { return version_; }
 
  private:
+  void Edited();
+
   int resolution_ = 33;
   Vector3 size_{100, 30, 100};
   std::vector<float> heights_;

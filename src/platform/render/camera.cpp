@@ -6,31 +6,19 @@
 
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/render/enabled_list.h"
 
 namespace engine {
-namespace {
 
-std::vector<Camera*>& Enabled() {
-  static std::vector<Camera*> cameras;  // in enabling order
-  return cameras;
-}
+Camera::~Camera() { ForgetEnabled(this); }
 
-void Forget(Camera* camera) {
-  auto& list = Enabled();
-  list.erase(std::remove(list.begin(), list.end(), camera), list.end());
-}
-
-}  // namespace
-
-Camera::~Camera() { Forget(this); }
-
-void Camera::OnEnable() { Enabled().push_back(this); }
-void Camera::OnDisable() { Forget(this); }
+void Camera::OnEnable() { EnabledComponents<Camera>().push_back(this); }
+void Camera::OnDisable() { ForgetEnabled(this); }
 
 std::vector<Camera*> Camera::allCameras() {
   std::vector<Camera*> out;
   World* world = World::Current();
-  for (Camera* c : Enabled()) {
+  for (Camera* c : EnabledComponents<Camera>()) {
     if (c->world() == world && c->isActiveAndEnabled()) out.push_back(c);
   }
   std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });

@@ -1,30 +1,16 @@
 #include "platform/render/light.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "platform/core/world.h"
+#include "platform/render/enabled_list.h"
 
 namespace engine {
 namespace {
 
-// Enabled components of one kind, in enabling order; the first one of the current world wins.
-template <class T>
-std::vector<T*>& Enabled() {
-  static std::vector<T*> list;
-  return list;
-}
-
-template <class T>
-void Forget(T* item) {
-  auto& list = Enabled<T>();
-  list.erase(std::remove(list.begin(), list.end(), item), list.end());
-}
-
+// The first enabled one of the current world wins.
 template <class T, class Pred>
 T* FirstInCurrentWorld(Pred&& accept) {
   World* world = World::Current();
-  for (T* item : Enabled<T>()) {
+  for (T* item : EnabledComponents<T>()) {
     if (item->world() == world && item->isActiveAndEnabled() && accept(*item)) return item;
   }
   return nullptr;
@@ -32,9 +18,9 @@ T* FirstInCurrentWorld(Pred&& accept) {
 
 }  // namespace
 
-Light::~Light() { Forget(this); }
-void Light::OnEnable() { Enabled<Light>().push_back(this); }
-void Light::OnDisable() { Forget(this); }
+Light::~Light() { ForgetEnabled(this); }
+void Light::OnEnable() { EnabledComponents<Light>().push_back(this); }
+void Light::OnDisable() { ForgetEnabled(this); }
 
 Light* Light::Sun() {
   return FirstInCurrentWorld<Light>([](const Light& l) { return l.type == ELightType::Directional; });
@@ -56,9 +42,9 @@ void EnvironmentSettings::VisitFields(FieldVisitor& v) {
   v("fogEndDistance", fogEndDistance);
 }
 
-RenderSettings::~RenderSettings() { Forget(this); }
-void RenderSettings::OnEnable() { Enabled<RenderSettings>().push_back(this); }
-void RenderSettings::OnDisable() { Forget(this); }
+RenderSettings::~RenderSettings() { ForgetEnabled(this); }
+void RenderSettings::OnEnable() { EnabledComponents<RenderSettings>().push_back(this); }
+void RenderSettings::OnDisable() { ForgetEnabled(this); }
 
 const EnvironmentSettings& RenderSettings::Current() {
   static const EnvironmentSettings defaults;

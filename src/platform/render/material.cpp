@@ -20,17 +20,20 @@ ShaderProperty FloatProperty(std::string name, float value) {
 ShaderProperty TextureProperty() { return {"_MainTex", EShaderPropertyType::Texture, Color::white(), 0}; }
 
 const std::vector<Shader>& BuiltInShaders() {
-  static const std::vector<Shader> shaders = {
-      {"Standard", true, RenderQueue::Geometry,
-       {ColorProperty("_Color", Color::white()), ColorProperty("_EmissionColor", Color::black()), TextureProperty()}},
-      {"Unlit", false, RenderQueue::Geometry, {ColorProperty("_Color", Color::white()), TextureProperty()}},
-      {"Trail", true, RenderQueue::Transparent,
-       {ColorProperty("_Color", Color::white()), ColorProperty("_EmissionColor", Color::black()),
-        FloatProperty("_Offset", 0), TextureProperty()}},
-      {"Particle", false, RenderQueue::Transparent, {ColorProperty("_Color", Color::white()), TextureProperty()}},
-      {"Sprite", false, RenderQueue::Transparent, {ColorProperty("_Color", Color::white()), TextureProperty()}},
-      {"Text", false, RenderQueue::Transparent, {ColorProperty("_Color", Color::white()), TextureProperty()}},
-  };
+  static const std::vector<Shader> shaders = [] {
+    const std::vector<ShaderProperty> tinted = {ColorProperty("_Color", Color::white()), TextureProperty()};
+    return std::vector<Shader>{
+        {"Standard", true, RenderQueue::Geometry,
+         {ColorProperty("_Color", Color::white()), ColorProperty("_EmissionColor", Color::black()), TextureProperty()}},
+        {"Unlit", false, RenderQueue::Geometry, tinted},
+        {"Trail", true, RenderQueue::Transparent,
+         {ColorProperty("_Color", Color::white()), ColorProperty("_EmissionColor", Color::black()),
+          FloatProperty("_Offset", 0), TextureProperty()}},
+        {"Particle", false, RenderQueue::Transparent, tinted},
+        {"Sprite", false, RenderQueue::Transparent, tinted},
+        {"Text", false, RenderQueue::Transparent, tinted},
+    };
+  }();
   return shaders;
 }
 
@@ -182,19 +185,20 @@ std::shared_ptr<Material> Material::Load(std::string_view path) {
   return material;
 }
 
+std::shared_ptr<Material> Material::Create(std::string_view shaderName, std::string_view name) {
+  auto m = std::make_shared<Material>(Shader::Find(shaderName));
+  m->name = std::string(name);
+  return m;
+}
+
 std::shared_ptr<Material> Material::Default() {
-  static const std::shared_ptr<Material> material = [] {
-    auto m = std::make_shared<Material>(Shader::Find("Standard"));
-    m->name = "Default";
-    return m;
-  }();
+  static const std::shared_ptr<Material> material = Create("Standard", "Default");
   return material;
 }
 
 std::shared_ptr<Material> Material::Placeholder() {
   static const std::shared_ptr<Material> material = [] {
-    auto m = std::make_shared<Material>(Shader::Find("Unlit"));
-    m->name = "Placeholder";
+    auto m = Create("Unlit", "Placeholder");
     m->SetColor(Color(1, 0, 1, 1));
     return m;
   }();

@@ -65,6 +65,8 @@ class Material {
   // A material file from the data folder, loaded once and shared. Missing or malformed files
   // log once and give the magenta placeholder.
   static std::shared_ptr<Material> Load(std::string_view path);
+  // A new material of the built-in shader `shaderName` (an unknown name gives "Standard"), called `name`.
+  static std::shared_ptr<Material> Create(std::string_view shaderName, std::string_view name);
   // What renderers without a material use: "Standard", white.
   static std::shared_ptr<Material> Default();
   // Unlit magenta: the look of anything that failed to load.

@@ -5,6 +5,7 @@
 #include "platform/core/component_registry.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/render/render_test_util.h"
 #include "platform/render/renderer_component.h"
 #include "platform/render/texture.h"
 #include "platform/scene/resources.h"
@@ -163,25 +164,7 @@ TEST(RenderComponentsTest, CopiesOfAnObjectKeepItsMeshMaterialAndSprite) {
   auto* original = GameObject::Create("Ball");
   original->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::Sphere());
   auto* renderer = original->AddComponent<MeshRenderer>();
-  struct Setter : FieldVisitor {  // what a scene file does: name the material file
-    void Field(std::string_view n, std::string& v) override {
-      if (n == "material") v = "materials/ball.json";
-    }
-    void Field(std::string_view, bool&) override {}
-    void Field(std::string_view, int&) override {}
-    void Field(std::string_view, float&) override {}
-    void Field(std::string_view, double&) override {}
-    void Field(std::string_view, Vector2&) override {}
-    void Field(std::string_view, Vector3&) override {}
-    void Field(std::string_view, Vector4&) override {}
-    void Field(std::string_view, Quaternion&) override {}
-    void Field(std::string_view, Color&) override {}
-    void Field(std::string_view, AnimationCurve&) override {}
-    void Field(std::string_view, RefBase&) override {}
-    void List(std::string_view, size_t, const std::function<void(size_t)>&,
-              const std::function<void(FieldVisitor&, size_t)>&) override {}
-    void Struct(std::string_view, const std::function<void(FieldVisitor&)>&) override {}
-  } setter;
+  testing::TextFieldSetter setter("material", "materials/ball.json");  // what a scene file does: name the material file
   renderer->VisitFields(setter);
   renderer->sortingOrder = 7;
   ASSERT_EQ(renderer->sharedMaterial(), Material::Load("materials/ball.json"));

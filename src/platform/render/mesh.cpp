@@ -46,24 +46,20 @@ std::shared_ptr<Mesh> BuildSphere(int segments, int rings) {
 
 // One quad of four vertices, counter-clockwise as seen from the side `normal` points to. In our
 // left-handed axes that means right x up = -normal.
-void AddQuad(Mesh& mesh, Vector3 center, Vector3 right, Vector3 up, Vector3 normal) {
-  uint32_t base = static_cast<uint32_t>(mesh.vertices.size());
-  mesh.vertices.push_back({center - right - up, normal, {0, 0}, Color::white()});
-  mesh.vertices.push_back({center + right - up, normal, {1, 0}, Color::white()});
-  mesh.vertices.push_back({center + right + up, normal, {1, 1}, Color::white()});
-  mesh.vertices.push_back({center - right + up, normal, {0, 1}, Color::white()});
-  mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+void AddFace(Mesh& mesh, Vector3 center, Vector3 right, Vector3 up, Vector3 normal) {
+  mesh.AddQuad({center - right - up, center + right - up, center + right + up, center - right + up}, normal,
+               Color::white());
 }
 
 std::shared_ptr<Mesh> BuildBox() {
   auto mesh = std::make_shared<Mesh>();
   const float h = 0.5f;
-  AddQuad(*mesh, {0, 0, h}, {-h, 0, 0}, {0, h, 0}, {0, 0, 1});
-  AddQuad(*mesh, {0, 0, -h}, {h, 0, 0}, {0, h, 0}, {0, 0, -1});
-  AddQuad(*mesh, {h, 0, 0}, {0, 0, h}, {0, h, 0}, {1, 0, 0});
-  AddQuad(*mesh, {-h, 0, 0}, {0, 0, -h}, {0, h, 0}, {-1, 0, 0});
-  AddQuad(*mesh, {0, h, 0}, {h, 0, 0}, {0, 0, h}, {0, 1, 0});
-  AddQuad(*mesh, {0, -h, 0}, {h, 0, 0}, {0, 0, -h}, {0, -1, 0});
+  AddFace(*mesh, {0, 0, h}, {-h, 0, 0}, {0, h, 0}, {0, 0, 1});
+  AddFace(*mesh, {0, 0, -h}, {h, 0, 0}, {0, h, 0}, {0, 0, -1});
+  AddFace(*mesh, {h, 0, 0}, {0, 0, h}, {0, h, 0}, {1, 0, 0});
+  AddFace(*mesh, {-h, 0, 0}, {0, 0, -h}, {0, h, 0}, {-1, 0, 0});
+  AddFace(*mesh, {0, h, 0}, {h, 0, 0}, {0, 0, h}, {0, 1, 0});
+  AddFace(*mesh, {0, -h, 0}, {h, 0, 0}, {0, 0, -h}, {0, -1, 0});
   return mesh;
 }
 
@@ -122,7 +118,7 @@ std::shared_ptr<Mesh> BuildPlane() {
 
 std::shared_ptr<Mesh> BuildQuad() {
   auto mesh = std::make_shared<Mesh>();
-  AddQuad(*mesh, {0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, -1});
+  AddFace(*mesh, {0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, -1});
   return mesh;
 }
 
@@ -150,6 +146,15 @@ long ResolveIndex(std::string_view text, size_t count) {
 }
 
 }  // namespace
+
+void Mesh::AddQuad(const std::array<Vector3, 4>& corners, Vector3 normal, Color color, Vector2 uvMin, Vector2 uvMax) {
+  const uint32_t base = static_cast<uint32_t>(vertices.size());
+  vertices.push_back({corners[0], normal, uvMin, color});
+  vertices.push_back({corners[1], normal, {uvMax.x, uvMin.y}, color});
+  vertices.push_back({corners[2], normal, uvMax, color});
+  vertices.push_back({corners[3], normal, {uvMin.x, uvMax.y}, color});
+  indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
 
 void Mesh::MarkChanged() {
   version_ = NextVersion();

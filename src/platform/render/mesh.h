@@ -5,6 +5,7 @@
 // 10 x 10 on x/z facing up, quad of 1 x 1 on x/y facing -z (towards a camera looking along +z).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,6 +33,10 @@ class Mesh {
   // and recomputes the bounds.
   void MarkChanged();
   uint64_t version() const { return version_; }
+  // Appends a quad of four corners, counter-clockwise as seen from the side `normal` points to;
+  // the first corner gets `uvMin`, the third `uvMax`. Call MarkChanged when the mesh is done.
+  void AddQuad(const std::array<Vector3, 4>& corners, Vector3 normal, Color color, Vector2 uvMin = {0, 0},
+               Vector2 uvMax = {1, 1});
   Vector3 boundsMin() const { return boundsMin_; }
   Vector3 boundsMax() const { return boundsMax_; }
 

@@ -1,13 +1,17 @@
 // Test support: an offscreen window (SDL's offscreen driver over Mesa) shared by a test suite,
-// a world with a renderer, and pixel reads.
+// a world with a renderer, pixel reads, plain interface rectangles, and setting one text field
+// the way a scene file does.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 
+#include "platform/core/field_visitor.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
@@ -95,5 +99,43 @@ inline ::testing::AssertionResult Near(const Color& actual, const Color& expecte
   return ::testing::AssertionFailure() << "got (" << actual.r << ", " << actual.g << ", " << actual.b << "), expected ("
                                        << expected.r << ", " << expected.g << ", " << expected.b << ")";
 }
+
+// A plain-coloured interface rectangle from `min` to `max`, in window pixels.
+inline UiDrawCommand SolidRect(Vector2 min, Vector2 max, Color color) {
+  auto corner = [&](float x, float y) { return UiVertex{{x, y}, {0, 0}, color}; };
+  UiDrawCommand command;
+  command.triangles = {corner(min.x, min.y), corner(max.x, min.y), corner(max.x, max.y),
+                       corner(min.x, min.y), corner(max.x, max.y), corner(min.x, max.y)};
+  return command;
+}
+
+// Sets the text field `name` to `value` through a component's VisitFields, as loading a scene
+// file does ("mesh", "material"); every other field keeps its value.
+class TextFieldSetter final : public FieldVisitor {
+ public:
+  TextFieldSetter(std::string_view name, std::string value) : name_(name), value_(std::move(value)) {}
+
+  void Field(std::string_view n, std::string& v) override {
+    if (n == name_) v = value_;
+  }
+  void Field(std::string_view, bool&) override {}
+  void Field(std::string_view, int&) override {}
+  void Field(std::string_view, float&) override {}
+  void Field(std::string_view, double&) override {}
+  void Field(std::string_view, Vector2&) override {}
+  void Field(std::string_view, Vector3&) override {}
+  void Field(std::string_view, Vector4&) override {}
+  void Field(std::string_view, Quaternion&) override {}
+  void Field(std::string_view, Color&) override {}
+  void Field(std::string_view, AnimationCurve&) override {}
+  void Field(std::string_view, RefBase&) override {}
+  void List(std::string_view, size_t, const std::function<void(size_t)>&,
+            const std::function<void(FieldVisitor&, size_t)>&) override {}
+  void Struct(std::string_view, const std::function<void(FieldVisitor&)>&) override {}
+
+ private:
+  std::string_view name_;
+  std::string value_;
+};
 
 }  // namespace engine::testing

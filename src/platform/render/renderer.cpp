@@ -122,6 +122,25 @@ GLuint CompileStage(GLenum stage, const char* source, const std::string& name) {
   return 0;
 }
 
+// Points vertex attribute `index` at `size` floats, `offset` bytes into each `stride`-byte vertex
+// of the bound buffer.
+void FloatAttribute(GLuint index, GLint size, GLsizei stride, size_t offset) {
+  glEnableVertexAttribArray(index);
+  glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+}
+
+// Where a camera looks from, and its view-projection on a target of `screen` pixels.
+struct CameraFrame {
+  CameraView view;
+  Matrix4x4 viewProjection;
+};
+
+CameraFrame FrameOf(const Camera& camera, Vector2 screen) {
+  Transform* t = camera.transform();
+  return {{&camera, t->position(), t->right(), t->up(), t->forward()},
+          camera.ProjectionMatrix(camera.Aspect(screen)) * camera.worldToCameraMatrix()};
+}
+
 // Frames an unused GPU copy of a mesh or texture is kept before it is released.
 constexpr int kEvictAfterFrames = 120;
 
@@ -218,14 +237,9 @@ struct Renderer::Impl {
     glGenBuffers(1, &uiVbo);
     glBindVertexArray(uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          reinterpret_cast<void*>(offsetof(UiVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    FloatAttribute(0, 2, sizeof(UiVertex), offsetof(UiVertex, position));
+    FloatAttribute(1, 2, sizeof(UiVertex), offsetof(UiVertex, uv));
+    FloatAttribute(2, 4, sizeof(UiVertex), offsetof(UiVertex, color));
     glBindVertexArray(0);
   }
 
@@ -312,14 +326,10 @@ struct Renderer::Impl {
       glBindVertexArray(gpu.vao);
       glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
-      glEnableVertexAttribArray(0);
-      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
-      glEnableVertexAttribArray(1);
-      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
-      glEnableVertexAttribArray(2);
-      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
-      glEnableVertexAttribArray(3);
-      glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+      FloatAttribute(0, 3, sizeof(Vertex), offsetof(Vertex, position));
+      FloatAttribute(1, 3, sizeof(Vertex), offsetof(Vertex, normal));
+      FloatAttribute(2, 2, sizeof(Vertex), offsetof(Vertex, uv));
+      FloatAttribute(3, 4, sizeof(Vertex), offsetof(Vertex, color));
     } else {
       glBindVertexArray(gpu.vao);
       glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
@@ -402,9 +412,11 @@ struct Renderer::Impl {
     return planes;
   }
 
-  void Collect(const Camera& camera, const CameraView& view, const Matrix4x4& viewProjection) {
+  void Collect(const CameraFrame& frame) {
     draws.clear();
-    const std::array<Vector4, 6> planes = FrustumPlanes(viewProjection);
+    const Camera& camera = *frame.view.camera;
+    const CameraView& view = frame.view;
+    const std::array<Vector4, 6> planes = FrustumPlanes(frame.viewProjection);
     World* world = World::Current();
     size_t sequence = 0;
     for (RendererComponent* r : RendererComponent::Enabled()) {
@@ -501,13 +513,12 @@ struct Renderer::Impl {
     if (clear) glClear(clear);
     if (!sceneProgram) return 0;
 
-    Transform* t = camera.transform();
-    CameraView view{&camera, t->position(), t->right(), t->up(), t->forward()};
-    Matrix4x4 viewProjection = camera.ProjectionMatrix(camera.Aspect(screen)) * camera.worldToCameraMatrix();
-    Collect(camera, view, viewProjection);
+    const CameraFrame frame = FrameOf(camera, screen);
+    const CameraView& view = frame.view;
+    Collect(frame);
 
     glUseProgram(sceneProgram);
-    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
     glUniform1i(u.mainTex, 0);
     const Light* sun = Light::Sun();
     Vector3 lightDirection = sun ? sun->transform()->forward() : Vector3(0, -1, 0);
@@ -654,11 +665,8 @@ void Renderer::Render() {
 }
 
 int Renderer::PrepareDraws(const Camera& camera) {
-  Transform* t = camera.transform();
-  CameraView view{&camera, t->position(), t->right(), t->up(), t->forward()};
   const auto [width, height] = impl_->RenderSize();
-  Vector2 screen(static_cast<float>(width), static_cast<float>(height));
-  impl_->Collect(camera, view, camera.ProjectionMatrix(camera.Aspect(screen)) * camera.worldToCameraMatrix());
+  impl_->Collect(FrameOf(camera, Vector2(static_cast<float>(width), static_cast<float>(height))));
   int count = static_cast<int>(impl_->draws.size());
   impl_->draws.clear();
   return count;

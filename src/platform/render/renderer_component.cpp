@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "platform/render/camera.h"
+#include "platform/render/enabled_list.h"
 #include "platform/render/light.h"
 #include "platform/render/text_label.h"
 
@@ -15,16 +16,6 @@ namespace {
 std::vector<std::string>& LayerNames() {
   static std::vector<std::string> names = {"Default"};
   return names;
-}
-
-std::vector<RendererComponent*>& EnabledList() {
-  static std::vector<RendererComponent*> list;
-  return list;
-}
-
-void Forget(RendererComponent* r) {
-  auto& list = EnabledList();
-  list.erase(std::remove(list.begin(), list.end(), r), list.end());
 }
 
 // The "field holds a data path" pattern: the visitor sees the path; a new path loads the asset.
@@ -53,12 +44,12 @@ int SortingLayers::NameToValue(std::string_view name) {
   return it == names.end() ? -1 : static_cast<int>(it - names.begin());
 }
 
-RendererComponent::~RendererComponent() { Forget(this); }
+RendererComponent::~RendererComponent() { ForgetEnabled(this); }
 
-const std::vector<RendererComponent*>& RendererComponent::Enabled() { return EnabledList(); }
+const std::vector<RendererComponent*>& RendererComponent::Enabled() { return EnabledComponents<RendererComponent>(); }
 
-void RendererComponent::OnEnable() { EnabledList().push_back(this); }
-void RendererComponent::OnDisable() { Forget(this); }
+void RendererComponent::OnEnable() { EnabledComponents<RendererComponent>().push_back(this); }
+void RendererComponent::OnDisable() { ForgetEnabled(this); }
 
 void RendererComponent::SetSharedMaterial(std::shared_ptr<Material> material) {
   if (!materialPath_.empty() && Material::Load(materialPath_) != material) materialPath_.clear();
@@ -131,11 +122,7 @@ bool MeshRenderer::PrepareDraw(const CameraView&, DrawItem& out) {
 }
 
 std::shared_ptr<Material> SpriteRenderer::DefaultMaterial() const {
-  static const std::shared_ptr<Material> material = [] {
-    auto m = std::make_shared<Material>(Shader::Find("Sprite"));
-    m->name = "Sprite";
-    return m;
-  }();
+  static const std::shared_ptr<Material> material = Material::Create("Sprite", "Sprite");
   return material;
 }
 
@@ -152,11 +139,10 @@ bool SpriteRenderer::PrepareDraw(const CameraView&, DrawItem& out) {
     Vector2 uv0 = s.uvMin(), uv1 = s.uvMax();
     if (flipX) std::swap(uv0.x, uv1.x);
     if (flipY) std::swap(uv0.y, uv1.y);
-    quad_.vertices = {{{lo.x, lo.y, 0}, {0, 0, -1}, {uv0.x, uv0.y}, color},
-                      {{hi.x, lo.y, 0}, {0, 0, -1}, {uv1.x, uv0.y}, color},
-                      {{hi.x, hi.y, 0}, {0, 0, -1}, {uv1.x, uv1.y}, color},
-                      {{lo.x, hi.y, 0}, {0, 0, -1}, {uv0.x, uv1.y}, color}};
-    quad_.indices = {0, 1, 2, 0, 2, 3};
+    quad_.vertices.clear();
+    quad_.indices.clear();
+    quad_.AddQuad({Vector3(lo.x, lo.y, 0), Vector3(hi.x, lo.y, 0), Vector3(hi.x, hi.y, 0), Vector3(lo.x, hi.y, 0)},
+                  {0, 0, -1}, color, uv0, uv1);
     quad_.MarkChanged();
   }
   out.mesh = &quad_;

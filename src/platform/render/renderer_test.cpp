@@ -219,25 +219,7 @@ TEST_F(RendererTest, MissingMeshDrawsMagentaAndLogsOnce) {
     auto* go = GameObject::Create("Broken");
     go->transform()->SetPosition({x, 0, 0});
     auto* filter = go->AddComponent<MeshFilter>();
-    struct MeshName : FieldVisitor {
-      void Field(std::string_view n, std::string& v) override {
-        if (n == "mesh") v = "meshes/does_not_exist.obj";
-      }
-      void Field(std::string_view, bool&) override {}
-      void Field(std::string_view, int&) override {}
-      void Field(std::string_view, float&) override {}
-      void Field(std::string_view, double&) override {}
-      void Field(std::string_view, Vector2&) override {}
-      void Field(std::string_view, Vector3&) override {}
-      void Field(std::string_view, Vector4&) override {}
-      void Field(std::string_view, Quaternion&) override {}
-      void Field(std::string_view, Color&) override {}
-      void Field(std::string_view, AnimationCurve&) override {}
-      void Field(std::string_view, RefBase&) override {}
-      void List(std::string_view, size_t, const std::function<void(size_t)>&,
-                const std::function<void(FieldVisitor&, size_t)>&) override {}
-      void Struct(std::string_view, const std::function<void(FieldVisitor&)>&) override {}
-    } name;
+    testing::TextFieldSetter name("mesh", "meshes/does_not_exist.obj");
     filter->VisitFields(name);  // as a scene file sets it
     go->AddComponent<MeshRenderer>();
   }
@@ -259,15 +241,10 @@ TEST_F(RendererTest, UiQuadDrawsInItsCornerOverTheScene) {
   AddCamera({0, 0, -5});
   AddQuad({0, 0, 0}, Color::blue(), RenderQueue::Geometry, 100);  // fills the view
   renderer_->SetUiSource([](UiDrawList& list) {
-    UiDrawCommand quad;
-    auto corner = [](float x, float y) { return UiVertex{{x, y}, {0, 0}, Color::green()}; };
-    quad.triangles = {corner(0, 0), corner(30, 0), corner(30, 20), corner(0, 0), corner(30, 20), corner(0, 20)};
-    list.commands.push_back(quad);
+    list.commands.push_back(testing::SolidRect({0, 0}, {30, 20}, Color::green()));
     // A clipped command: a full-screen red quad cut down to the top right corner.
-    UiDrawCommand clipped;
-    auto red = [](float x, float y) { return UiVertex{{x, y}, {0, 0}, Color::red()}; };
     float w = testing::kWidth, h = testing::kHeight;
-    clipped.triangles = {red(0, 0), red(w, 0), red(w, h), red(0, 0), red(w, h), red(0, h)};
+    UiDrawCommand clipped = testing::SolidRect({0, 0}, {w, h}, Color::red());
     clipped.clip = true;
     clipped.clipMin = {w - 10, h - 10};
     clipped.clipMax = {w, h};
@@ -292,16 +269,10 @@ TEST_F(RendererTest, LowerRenderingResolutionIsScaledUpToTheWindow) {
   AddCamera({0, 0, -5});
   AddQuad({0, 0, 0}, Color::blue(), RenderQueue::Geometry, 100);  // fills the view
   renderer_->SetUiSource([](UiDrawList& list) {
-    UiDrawCommand quad;
-    auto corner = [](float x, float y) { return UiVertex{{x, y}, {0, 0}, Color::green()}; };
-    quad.triangles = {corner(0, 0), corner(30, 0), corner(30, 20), corner(0, 0), corner(30, 20), corner(0, 20)};
-    list.commands.push_back(quad);
+    list.commands.push_back(testing::SolidRect({0, 0}, {30, 20}, Color::green()));
     // The top right corner of the rendering resolution, whatever the window's size.
-    UiDrawCommand top;
-    auto red = [](float x, float y) { return UiVertex{{x, y}, {0, 0}, Color::red()}; };
     const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-    top.triangles = {red(w - 10, h - 10), red(w, h - 10), red(w, h), red(w - 10, h - 10), red(w, h), red(w - 10, h)};
-    list.commands.push_back(top);
+    list.commands.push_back(testing::SolidRect({w - 10, h - 10}, {w, h}, Color::red()));
   });
   Image image = Frame();
   ASSERT_EQ(image.width, testing::kWidth);  // the window's pixels
@@ -349,12 +320,8 @@ TEST_F(RendererTest, TextLabelProducesPixels) {
 TEST_F(RendererTest, ScreenshotWritesTheBackBufferAsPng) {
   AddCamera({0, 0, -5});
   AddQuad({0, 0, 0}, Color::green(), RenderQueue::Geometry, 100);
-  renderer_->SetUiSource([](UiDrawList& list) {
-    UiDrawCommand quad;
-    auto v = [](float x, float y) { return UiVertex{{x, y}, {0, 0}, Color::red()}; };
-    quad.triangles = {v(0, 0), v(10, 0), v(10, 10), v(0, 0), v(10, 10), v(0, 10)};
-    list.commands.push_back(quad);
-  });
+  renderer_->SetUiSource(
+      [](UiDrawList& list) { list.commands.push_back(testing::SolidRect({0, 0}, {10, 10}, Color::red())); });
   world_.Step();
   const std::string path = (std::filesystem::temp_directory_path() / "snowroll_render_shot.png").string();
   ASSERT_TRUE(renderer_->SaveScreenshot(path));

@@ -5,11 +5,7 @@
 namespace engine {
 
 std::shared_ptr<Material> TextLabel::DefaultMaterial() const {
-  static const std::shared_ptr<Material> material = [] {
-    auto m = std::make_shared<Material>(Shader::Find("Text"));
-    m->name = "Text";
-    return m;
-  }();
+  static const std::shared_ptr<Material> material = Material::Create("Text", "Text");
   return material;
 }
 
@@ -36,11 +32,10 @@ bool TextLabel::PrepareDraw(const CameraView&, DrawItem& out) {
     const float fx = (a % 3) * 0.5f;        // left, centre, right
     const float fy = 1.0f - (a / 3) * 0.5f;  // upper, middle, lower
     Vector2 lo(-fx * size_.x, -fy * size_.y), hi = lo + size_;
-    quad_.vertices = {{{lo.x, lo.y, 0}, {0, 0, -1}, {0, 0}, color},
-                      {{hi.x, lo.y, 0}, {0, 0, -1}, {1, 0}, color},
-                      {{hi.x, hi.y, 0}, {0, 0, -1}, {1, 1}, color},
-                      {{lo.x, hi.y, 0}, {0, 0, -1}, {0, 1}, color}};
-    quad_.indices = {0, 1, 2, 0, 2, 3};
+    quad_.vertices.clear();
+    quad_.indices.clear();
+    quad_.AddQuad({Vector3(lo.x, lo.y, 0), Vector3(hi.x, lo.y, 0), Vector3(hi.x, hi.y, 0), Vector3(lo.x, hi.y, 0)},
+                  {0, 0, -1}, color);
     quad_.MarkChanged();
   }
   out.mesh = &quad_;

@@ -123,9 +123,8 @@ void LocalSocialSdk::SetAutoLogAppEventsEnabled(bool enabled) {
 // --- attribution -----------------------------------------------------------------------------
 
 void LocalAttributionSdk::Init(const std::string& apiKey) {
-  hasKey_ = !apiKey.empty();
   // The key itself never leaves through the outbox: it is account data.
-  outbox_.Write("attribution", "init", {{"keySet", hasKey_}});
+  outbox_.Write("attribution", "init", {{"keySet", !apiKey.empty()}});
 }
 
 void LocalAttributionSdk::OptIn() { outbox_.Write("attribution", "opt_in", {{"parameters", "all"}}); }

@@ -100,7 +100,6 @@ class LocalAttributionSdk final : public IAttributionSdk {
 
  private:
   ServiceOutbox& outbox_;
-  bool hasKey_ = false;
 };
 
 class LocalAdvertisingIdClient final : public IAdvertisingIdClient {

@@ -36,18 +36,25 @@ std::vector<RectTransform*> LayoutChildren(const Transform* t) {
   return out;
 }
 
+// A child's size inside a group: its preferred size on the axes the group controls, its own elsewhere.
+Vector2 ChildSize(const RectTransform& child, const bool control[2]) {
+  const Vector2 preferred = LayoutUtility::GetPreferredSize(child);
+  const Vector2 current = child.rect().size();
+  return {control[0] ? preferred.x : current.x, control[1] ? preferred.y : current.y};
+}
+
+bool HasLayout(const GameObject* go) { return GroupOn(go) || FitterOn(go); }
+
 // The outermost layout that `rect`'s size takes part in.
 RectTransform* LayoutRoot(RectTransform* rect) {
   RectTransform* root = rect;
   for (Transform* p = rect->transform()->parent(); p; p = p->parent()) {
     RectTransform* prt = p->GetComponent<RectTransform>();
-    if (!prt || !(GroupOn(p->gameObject()) || FitterOn(p->gameObject()))) break;
+    if (!prt || !HasLayout(p->gameObject())) break;
     root = prt;
   }
   return root;
 }
-
-bool HasLayout(const GameObject* go) { return GroupOn(go) || FitterOn(go); }
 
 void Rebuild(RectTransform* rt) {
   GameObject* go = rt->gameObject();
@@ -125,9 +132,7 @@ Vector2 HorizontalOrVerticalLayoutGroup::PreferredSize() const {
   const auto children = LayoutChildren(transform());
   Vector2 total(0, 0);
   for (RectTransform* child : children) {
-    const Vector2 preferred = LayoutUtility::GetPreferredSize(*child);
-    const Vector2 current = child->rect().size();
-    const Vector2 s(control[0] ? preferred.x : current.x, control[1] ? preferred.y : current.y);
+    const Vector2 s = ChildSize(*child, control);
     total[main] += s[main];
     total[cross] = std::max(total[cross], s[cross]);
   }
@@ -152,9 +157,7 @@ void HorizontalOrVerticalLayoutGroup::SetLayout() {
   std::vector<Vector2> sizes;
   float used = 0;
   for (RectTransform* child : children) {
-    const Vector2 preferred = LayoutUtility::GetPreferredSize(*child);
-    const Vector2 current = child->rect().size();
-    Vector2 s(control[0] ? preferred.x : current.x, control[1] ? preferred.y : current.y);
+    Vector2 s = ChildSize(*child, control);
     if (control[cross] && expand[cross]) s[cross] = areaSize[cross];
     sizes.push_back(s);
     used += s[main];

@@ -21,13 +21,18 @@ void ScrollRect::SetVerticalNormalizedPosition(float value) {
   if (!content || !view) return;
   const Rect c = content->WorldRect(), v = view->WorldRect();
   const float wantedBottom = v.yMin() - value * (c.height - v.height);
+  Shift(wantedBottom - c.yMin());
+}
+
+bool ScrollRect::Shift(float pixels) {
   const Transform* parent = content->transform()->parent();
   const float scale = parent ? UiFrame::Of(*parent).scale.y : 1.0f;
-  if (scale == 0) return;
+  if (scale == 0) return false;
   Vector2 p = content->anchoredPosition();
-  p.y += (wantedBottom - c.yMin()) / scale;
+  p.y += pixels / scale;
   content->SetAnchoredPosition(p);
   onValueChanged.Invoke({0, verticalNormalizedPosition()});
+  return true;
 }
 
 float ScrollRect::MoveContent(float pixels) {
@@ -38,14 +43,7 @@ float ScrollRect::MoveContent(float pixels) {
   const float lo = v.yMax() - c.yMax();
   const float hi = c.height <= v.height ? lo : v.yMin() - c.yMin();
   const float moved = Mathf::Clamp(pixels, std::min(lo, hi), std::max(lo, hi));
-  const Transform* parent = content->transform()->parent();
-  const float scale = parent ? UiFrame::Of(*parent).scale.y : 1.0f;
-  if (moved == 0 || scale == 0) return 0;
-  Vector2 p = content->anchoredPosition();
-  p.y += moved / scale;
-  content->SetAnchoredPosition(p);
-  onValueChanged.Invoke({0, verticalNormalizedPosition()});
-  return moved;
+  return moved != 0 && Shift(moved) ? moved : 0;
 }
 
 void ScrollRect::OnBeginDrag(const PointerEventData&) {

@@ -37,6 +37,9 @@ class ScrollRect final : public Component, public IBeginDragHandler, public IDra
   RectTransform* View() const;
   // Moves the content by `pixels` upwards, clamped; returns how far it actually moved.
   float MoveContent(float pixels);
+  // Moves the content by `pixels` upwards as asked and reports the new position; false when the
+  // content's parent is squashed flat and nothing can move.
+  bool Shift(float pixels);
   bool dragging_ = false;
   float velocity_ = 0;
 };

@@ -104,10 +104,7 @@ void Toggle::ShowGraphic() const {
 void Toggle::SetGroup(ToggleGroup* group) {
   if (ToggleGroup* old = group_.get(); old && isActiveAndEnabled()) old->Unregister(this);
   group_ = group;
-  if (group && isActiveAndEnabled()) {
-    group->Register(this);
-    if (isOn_) group->NotifyToggleOn(this, true);
-  }
+  if (group && isActiveAndEnabled()) group->Register(this);
 }
 
 void Toggle::OnPointerClick(const PointerEventData&) {
@@ -116,10 +113,7 @@ void Toggle::OnPointerClick(const PointerEventData&) {
 
 void Toggle::OnEnable() {
   Selectable::OnEnable();
-  if (ToggleGroup* g = group_.get()) {
-    g->Register(this);
-    if (isOn_) g->NotifyToggleOn(this, true);
-  }
+  if (ToggleGroup* g = group_.get()) g->Register(this);
   ShowGraphic();
 }
 
@@ -157,6 +151,7 @@ void ToggleGroup::SetAllTogglesOff(bool sendCallback) {
 
 void ToggleGroup::Register(Toggle* t) {
   if (std::none_of(toggles_.begin(), toggles_.end(), [t](const Ref<Toggle>& r) { return r == t; })) toggles_.emplace_back(t);
+  if (t->isOn()) NotifyToggleOn(t, true);
 }
 
 void ToggleGroup::Unregister(Toggle* t) {

@@ -117,6 +117,7 @@ class ToggleGroup final : public Component {
 
  private:
   friend class Toggle;
+  // Adds a toggle; one that is on turns the others off.
   void Register(Toggle* t);
   void Unregister(Toggle* t);
   // Turns every other registered toggle off.

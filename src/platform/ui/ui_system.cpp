@@ -110,11 +110,12 @@ void UiSystem::Build(UiDrawList& out) const {
   ui::LayoutRebuilder::RebuildPending();
   out.Clear();
   for (const Node& node : Collect(&world_)) {
+    const CanvasRenderer* renderer = node.object->GetComponent<CanvasRenderer>();
+    const Color rendererColor = renderer ? renderer->GetColor() : Color::white();
     for (const auto& component : node.object->components()) {
       const auto* graphic = dynamic_cast<const ui::Graphic*>(component.get());
       if (!graphic || !graphic->enabled()) continue;
-      const CanvasRenderer* renderer = node.object->GetComponent<CanvasRenderer>();
-      Color tint = graphic->color * (renderer ? renderer->GetColor() : Color::white());
+      Color tint = graphic->color * rendererColor;
       tint.a *= node.groups.alpha;
       if (tint.a <= 0) continue;
       ui::UiMesh mesh;

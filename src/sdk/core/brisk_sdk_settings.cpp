@@ -14,25 +14,50 @@
 namespace Brisk {
 namespace {
 
-// The "Settings" element of the named configuration resource, read by `owner`. A resource that
-// is missing or not well-formed logs the owner's error; the caller then keeps empty values.
-template <class Use>
-void WithConfigSettings(std::string_view owner, std::string_view fileName, Use use) {
-  std::string path = "sdk/" + std::string(fileName) + ".xml";
-  std::optional<std::string> text;
-  if (engine::Resources::Exists(path)) text = engine::Resources::LoadText(path);
+// One configuration resource, read and parsed once for every config that takes values from it.
+struct ConfigFile {
+  std::string fileName, path;
   std::optional<engine::XmlDocument> doc;
-  if (text) {
-    std::string reason;
-    doc = engine::XmlDocument::Parse(*text, &reason);
-    if (!doc) BriskSDKLog::LogWarning(std::string(owner) + " : Load : " + path + " is not well-formed XML: " + reason);
+  std::string parseError;  // set when the text is there but not well-formed
+};
+
+ConfigFile ReadConfigFile(std::string_view fileName) {
+  ConfigFile file{std::string(fileName), "sdk/" + std::string(fileName) + ".xml", std::nullopt, ""};
+  std::optional<std::string> text;
+  if (engine::Resources::Exists(file.path)) text = engine::Resources::LoadText(file.path);
+  if (text) file.doc = engine::XmlDocument::Parse(*text, &file.parseError);
+  return file;
+}
+
+void Fill(BriskSDKConfig& config, const engine::XmlElement& settings) {
+  config.AppBundleID = settings.Path({"Infos", "BundleID"}).InnerText();
+  config.AppStoreId = settings.Path({"Infos", "AppStoreID"}).InnerText();
+  config.PrivacyPolicyLink = settings.Path({"Infos", "PrivacyPolicyLink"}).InnerText();
+  config.FacebookAppID = settings.Path({"Analytics", "Facebook", "AppID"}).InnerText();
+  config.FacebookAppName = settings.Path({"Analytics", "Facebook", "AppName"}).InnerText();
+}
+
+void Fill(BriskSDKMediationConfig& config, const engine::XmlElement& settings) {
+  engine::XmlElement android = settings.Path({"Mediation", "Android"});
+  config.BannerID = android.Child("ApplovinBannerID").InnerText();
+  config.InterstitialID = android.Child("ApplovinInterstitialID").InnerText();
+  config.RewardedID = android.Child("ApplovinRewardedID").InnerText();
+  config.AdmobAppID = android.Child("AdMobAppID").InnerText();
+}
+
+// Fills `config` from the file's first "Settings" element. A file that is missing or not
+// well-formed logs `owner`'s error and leaves every value empty.
+template <class Config>
+void LoadConfig(Config& config, std::string_view owner, const ConfigFile& file) {
+  config = {};
+  if (!file.parseError.empty()) {
+    BriskSDKLog::LogWarning(std::string(owner) + " : Load : " + file.path + " is not well-formed XML: " + file.parseError);
   }
-  if (!doc) {
-    BriskSDKLog::LogError(std::string(owner) + " : No config file with name " + std::string(fileName) +
-                          " found in resources");
+  if (!file.doc) {
+    BriskSDKLog::LogError(std::string(owner) + " : No config file with name " + file.fileName + " found in resources");
     return;
   }
-  use(doc->FindFirst("Settings"));
+  Fill(config, file.doc->FindFirst("Settings"));
 }
 
 // Each field accepts only its own JSON type; anything else keeps the default and says so.
@@ -75,31 +100,16 @@ void ReadField(const nlohmann::json& record, const char* name, float& field) {
 
 }  // namespace
 
-void BriskSDKConfig::Load(std::string_view fileName) {
-  *this = {};
-  WithConfigSettings("BriskSDKConfig", fileName, [&](const engine::XmlElement& settings) {
-    AppBundleID = settings.Path({"Infos", "BundleID"}).InnerText();
-    AppStoreId = settings.Path({"Infos", "AppStoreID"}).InnerText();
-    PrivacyPolicyLink = settings.Path({"Infos", "PrivacyPolicyLink"}).InnerText();
-    FacebookAppID = settings.Path({"Analytics", "Facebook", "AppID"}).InnerText();
-    FacebookAppName = settings.Path({"Analytics", "Facebook", "AppName"}).InnerText();
-  });
-}
+void BriskSDKConfig::Load(std::string_view fileName) { LoadConfig(*this, "BriskSDKConfig", ReadConfigFile(fileName)); }
 
 void BriskSDKMediationConfig::Load(std::string_view fileName) {
-  *this = {};
-  WithConfigSettings("BriskSDKMediationConfig", fileName, [&](const engine::XmlElement& settings) {
-    engine::XmlElement android = settings.Path({"Mediation", "Android"});
-    BannerID = android.Child("ApplovinBannerID").InnerText();
-    InterstitialID = android.Child("ApplovinInterstitialID").InnerText();
-    RewardedID = android.Child("ApplovinRewardedID").InnerText();
-    AdmobAppID = android.Child("AdMobAppID").InnerText();
-  });
+  LoadConfig(*this, "BriskSDKMediationConfig", ReadConfigFile(fileName));
 }
 
 void BriskSDKSettings::LoadAppConfig() {
-  BaseConfig.Load(appConfigFileName);
-  MediationConfig.Load(appConfigFileName);
+  const ConfigFile file = ReadConfigFile(appConfigFileName);
+  LoadConfig(BaseConfig, "BriskSDKConfig", file);
+  LoadConfig(MediationConfig, "BriskSDKMediationConfig", file);
 }
 
 BriskSDKSettings BriskSDKSettings::Load() {

@@ -45,7 +45,7 @@ for f in build/fuzz/fuzz/fuzz_*; do
   corpus="fuzz/corpus/$(basename "$f")"
   mkdir -p "build/fuzz/corpus-$(basename "$f")"
   log="build/fuzz/$(basename "$f").log"
-  if ! "$f" -max_total_time=20 -rss_limit_mb=2048 "build/fuzz/corpus-$(basename "$f")" "$corpus" >"$log" 2>&1; then
+  if ! "$f" -max_total_time=20 -rss_limit_mb=2048 -artifact_prefix=build/fuzz/ "build/fuzz/corpus-$(basename "$f")" "$corpus" >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "fuzz target $(basename "$f") failed; its findings are in build/fuzz/" >&2
     exit 1

@@ -47,6 +47,21 @@ class RendererTest : public testing::OffscreenTest {
     r->transform()->SetLocalScale(Vector3(scale));
     return r;
   }
+  // Quads left and right of the centre, both drawing with one shared red material.
+  struct SharedQuads {
+    std::shared_ptr<Material> shared;
+    MeshRenderer* left;
+    MeshRenderer* right;
+  };
+  SharedQuads QuadsSharingRed() {
+    auto shared = std::make_shared<Material>(Shader::Find("Unlit"));
+    shared->SetColor(Color::red());
+    MeshRenderer* left = AddQuad({-1, 0, 0}, Color::red(), RenderQueue::Geometry, 1.5f);
+    MeshRenderer* right = AddQuad({1, 0, 0}, Color::red(), RenderQueue::Geometry, 1.5f);
+    left->SetSharedMaterial(shared);
+    right->SetSharedMaterial(shared);
+    return {shared, left, right};
+  }
 };
 
 TEST_F(RendererTest, LitBallShowsItsColourWhereTheCameraProjectsIt) {
@@ -173,12 +188,7 @@ TEST_F(RendererTest, ObjectsOutsideTheViewAreNotDrawn) {
 
 TEST_F(RendererTest, PropertyBlockOverridesOneRendererAndLeavesTheSharedMaterial) {
   AddCamera({0, 0, -5});
-  auto shared = std::make_shared<Material>(Shader::Find("Unlit"));
-  shared->SetColor(Color::red());
-  MeshRenderer* left = AddQuad({-1, 0, 0}, Color::red(), RenderQueue::Geometry, 1.5f);
-  MeshRenderer* right = AddQuad({1, 0, 0}, Color::red(), RenderQueue::Geometry, 1.5f);
-  left->SetSharedMaterial(shared);
-  right->SetSharedMaterial(shared);
+  auto [shared, left, right] = QuadsSharingRed();
   MaterialPropertyBlock block;
   right->GetPropertyBlock(block);
   block.SetColor("_Color", Color::green());
@@ -194,12 +204,7 @@ TEST_F(RendererTest, PropertyBlockOverridesOneRendererAndLeavesTheSharedMaterial
 
 TEST_F(RendererTest, OwnMaterialCopyChangesOnlyThatRenderer) {
   AddCamera({0, 0, -5});
-  auto shared = std::make_shared<Material>(Shader::Find("Unlit"));
-  shared->SetColor(Color::red());
-  MeshRenderer* left = AddQuad({-1, 0, 0}, Color::red(), RenderQueue::Geometry, 1.5f);
-  MeshRenderer* right = AddQuad({1, 0, 0}, Color::red(), RenderQueue::Geometry, 1.5f);
-  left->SetSharedMaterial(shared);
-  right->SetSharedMaterial(shared);
+  auto [shared, left, right] = QuadsSharingRed();
   right->material()->SetColor(Color::blue());
 
   Camera* camera = Camera::main();

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/core/log.h"
 
@@ -53,7 +54,7 @@ const std::vector<HapticPulse>& HapticPulses(EHapticPattern pattern) {
   };
   static const std::vector<HapticPulse> none;
   const int index = static_cast<int>(pattern);
-  return index >= 0 && index < 7 ? table[index] : none;
+  return index >= 0 && index < static_cast<int>(std::size(table)) ? table[index] : none;
 }
 
 HapticsSystem::HapticsSystem() {

@@ -72,7 +72,7 @@ void InputSystem::PlayScript(InputScript script) {
   scriptNext_ = 0;
 }
 
-void InputSystem::Inject(const InputEvent& event) { Enqueue(event); }
+void InputSystem::Inject(const InputEvent& event) { pending_.push_back({event}); }
 
 void InputSystem::HandleEvent(const SDL_Event& e) {
   const float height = static_cast<float>(Screen::height());
@@ -87,7 +87,7 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return;
-      Enqueue({InputEvent::EType::Move, InputEvent::EDevice::Mouse, 0, 0, mousePoint(e.motion.x, e.motion.y)});
+      Inject({InputEvent::EType::Move, InputEvent::EDevice::Mouse, 0, 0, mousePoint(e.motion.x, e.motion.y)});
       return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -95,7 +95,7 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
       int button = MouseButtonIndex(e.button.button);
       if (button < 0) return;
       auto type = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::EType::Press : InputEvent::EType::Release;
-      Enqueue({type, InputEvent::EDevice::Mouse, button, 0, mousePoint(e.button.x, e.button.y)});
+      Inject({type, InputEvent::EDevice::Mouse, button, 0, mousePoint(e.button.x, e.button.y)});
       return;
     }
     case SDL_FINGERDOWN:
@@ -110,7 +110,7 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
                   : e.type == SDL_FINGERUP ? InputEvent::EType::Release
                                            : InputEvent::EType::Move;
       Vector2 point(e.tfinger.x * static_cast<float>(Screen::width()), (1.0f - e.tfinger.y) * height);
-      Enqueue({type, InputEvent::EDevice::Finger, e.tfinger.fingerId, e.tfinger.touchId, point});
+      Inject({type, InputEvent::EDevice::Finger, e.tfinger.fingerId, e.tfinger.touchId, point});
       return;
     }
     case SDL_KEYDOWN:
@@ -118,7 +118,7 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
       if (e.key.repeat) return;
       KeyCode key = e.key.keysym.sym == SDLK_AC_BACK ? kKeyBack : e.key.keysym.sym;
       auto type = e.type == SDL_KEYDOWN ? InputEvent::EType::Press : InputEvent::EType::Release;
-      Enqueue({type, InputEvent::EDevice::Key, key, 0, {}});
+      Inject({type, InputEvent::EDevice::Key, key, 0, {}});
       return;
     }
     case SDL_WINDOWEVENT:
@@ -158,7 +158,7 @@ void InputSystem::BeginFrame() {
   const bool mouseKnown = mouseKnown_;
 
   while (scriptNext_ < script_.events.size() && script_.events[scriptNext_].time <= frameTime_) {
-    Enqueue(script_.events[scriptNext_++].event);
+    Inject(script_.events[scriptNext_++].event);
   }
   while (!pending_.empty()) {
     const Pending& next = pending_.front();

@@ -80,7 +80,6 @@ class InputSystem final : public WorldSystem {
   };
   enum class EApply { Applied, Ignored, Deferred };
 
-  void Enqueue(const InputEvent& event) { pending_.push_back({event}); }
   EApply CancelEverything();
   EApply Apply(const InputEvent& event);
   EApply ApplyMouse(const InputEvent& event);

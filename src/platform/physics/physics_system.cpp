@@ -41,7 +41,6 @@ class ResizableCapsule final : public btCapsuleShape {
     dims[m_upAxis] = halfHeight;
     m_implicitShapeDimensions = dims;
   }
-  int axis() const { return m_upAxis; }
 };
 
 constexpr float kMinSize = 1e-4f;

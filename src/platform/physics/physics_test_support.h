@@ -21,11 +21,17 @@ inline WorldOptions OneStepPerFrame() {
   return o;
 }
 
-inline GameObject* MakeBox(const std::string& name, const Vector3& position, const Vector3& size,
-                           bool trigger = false, int layer = 0) {
+// An empty object on `layer` at `position`.
+inline GameObject* MakeObject(const std::string& name, const Vector3& position, int layer) {
   GameObject* go = GameObject::Create(name);
   go->layer = layer;
   go->transform()->SetPosition(position);
+  return go;
+}
+
+inline GameObject* MakeBox(const std::string& name, const Vector3& position, const Vector3& size,
+                           bool trigger = false, int layer = 0) {
+  GameObject* go = MakeObject(name, position, layer);
   auto* box = go->AddComponent<BoxCollider>();
   box->SetSize(size);
   box->SetIsTrigger(trigger);
@@ -34,9 +40,7 @@ inline GameObject* MakeBox(const std::string& name, const Vector3& position, con
 
 inline GameObject* MakeSphere(const std::string& name, const Vector3& position, float radius,
                               bool trigger = false, int layer = 0) {
-  GameObject* go = GameObject::Create(name);
-  go->layer = layer;
-  go->transform()->SetPosition(position);
+  GameObject* go = MakeObject(name, position, layer);
   auto* sphere = go->AddComponent<SphereCollider>();
   sphere->SetRadius(radius);
   sphere->SetIsTrigger(trigger);

@@ -70,6 +70,29 @@ class FieldVisitor {
   }
 };
 
+// Skips every kind of field and walks into records: derive from it and override only the kinds
+// you care about (tools and tests that read or set a few fields by name). Derived classes need
+// `using SkippingFieldVisitor::Field;` so the overloads they do not override stay visible.
+class SkippingFieldVisitor : public FieldVisitor {
+ public:
+  using FieldVisitor::Field;
+  void Field(std::string_view, bool&) override {}
+  void Field(std::string_view, int&) override {}
+  void Field(std::string_view, float&) override {}
+  void Field(std::string_view, double&) override {}
+  void Field(std::string_view, std::string&) override {}
+  void Field(std::string_view, Vector2&) override {}
+  void Field(std::string_view, Vector3&) override {}
+  void Field(std::string_view, Vector4&) override {}
+  void Field(std::string_view, Quaternion&) override {}
+  void Field(std::string_view, Color&) override {}
+  void Field(std::string_view, AnimationCurve&) override {}
+  void Field(std::string_view, RefBase&) override {}
+  void List(std::string_view, size_t, const std::function<void(size_t)>&,
+            const std::function<void(FieldVisitor&, size_t)>&) override {}
+  void Struct(std::string_view, const std::function<void(FieldVisitor&)>& visit) override { visit(*this); }
+};
+
 // std::vector<bool> hands out proxies, so it gets its own overload.
 template <>
 inline void FieldVisitor::Field<bool>(std::string_view name, std::vector<bool>& list) {

@@ -13,28 +13,18 @@ namespace engine {
 namespace {
 
 // Writes the values it holds into the fields of the same name, as a scene file would.
-class SceneValues final : public FieldVisitor {
+class SceneValues final : public SkippingFieldVisitor {
  public:
   std::map<std::string, float> floats;
   std::map<std::string, Vector3> vectors;
   std::map<std::string, bool> bools;
   std::map<std::string, int> ints;
 
+  using SkippingFieldVisitor::Field;
   void Field(std::string_view n, bool& v) override { Set(bools, n, v); }
   void Field(std::string_view n, int& v) override { Set(ints, n, v); }
   void Field(std::string_view n, float& v) override { Set(floats, n, v); }
-  void Field(std::string_view, double&) override {}
-  void Field(std::string_view, std::string&) override {}
-  void Field(std::string_view, Vector2&) override {}
   void Field(std::string_view n, Vector3& v) override { Set(vectors, n, v); }
-  void Field(std::string_view, Vector4&) override {}
-  void Field(std::string_view, Quaternion&) override {}
-  void Field(std::string_view, Color&) override {}
-  void Field(std::string_view, AnimationCurve&) override {}
-  void Field(std::string_view, RefBase&) override {}
-  void List(std::string_view, size_t, const std::function<void(size_t)>&,
-            const std::function<void(FieldVisitor&, size_t)>&) override {}
-  void Struct(std::string_view, const std::function<void(FieldVisitor&)>& visit) override { visit(*this); }
 
  private:
   template <class M, class T>

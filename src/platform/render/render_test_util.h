@@ -111,27 +111,14 @@ inline UiDrawCommand SolidRect(Vector2 min, Vector2 max, Color color) {
 
 // Sets the text field `name` to `value` through a component's VisitFields, as loading a scene
 // file does ("mesh", "material"); every other field keeps its value.
-class TextFieldSetter final : public FieldVisitor {
+class TextFieldSetter final : public SkippingFieldVisitor {
  public:
   TextFieldSetter(std::string_view name, std::string value) : name_(name), value_(std::move(value)) {}
 
+  using SkippingFieldVisitor::Field;
   void Field(std::string_view n, std::string& v) override {
     if (n == name_) v = value_;
   }
-  void Field(std::string_view, bool&) override {}
-  void Field(std::string_view, int&) override {}
-  void Field(std::string_view, float&) override {}
-  void Field(std::string_view, double&) override {}
-  void Field(std::string_view, Vector2&) override {}
-  void Field(std::string_view, Vector3&) override {}
-  void Field(std::string_view, Vector4&) override {}
-  void Field(std::string_view, Quaternion&) override {}
-  void Field(std::string_view, Color&) override {}
-  void Field(std::string_view, AnimationCurve&) override {}
-  void Field(std::string_view, RefBase&) override {}
-  void List(std::string_view, size_t, const std::function<void(size_t)>&,
-            const std::function<void(FieldVisitor&, size_t)>&) override {}
-  void Struct(std::string_view, const std::function<void(FieldVisitor&)>&) override {}
 
  private:
   std::string_view name_;

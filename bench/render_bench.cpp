@@ -26,7 +26,7 @@
 #include "platform/render/light.h"
 #include "platform/render/renderer.h"
 #include "platform/render/renderer_component.h"
-#include "platform/render/showroom/showroom_director.h"
+#include "demo/showroom_director.h"
 #include "platform/render/window.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/scene_manager.h"

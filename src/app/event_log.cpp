@@ -1,5 +1,6 @@
 #include "app/event_log.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "game_flow/game.h"
@@ -9,49 +10,12 @@ namespace snowroll {
 
 using GameFramework::Game;
 
-namespace {
-const char* StateName(GameFramework::EGameState s) {
-  switch (s) {
-    case GameFramework::EGameState::Cover: return "Cover";
-    case GameFramework::EGameState::Play: return "Play";
-    case GameFramework::EGameState::Interlude: return "Interlude";
-    case GameFramework::EGameState::GameOver: return "GameOver";
-    case GameFramework::EGameState::LevelCompleted: return "LevelCompleted";
-  }
-  return "?";
-}
-}  // namespace
+GameEventLog::GameEventLog(std::ostream& out)
+    : out_(out), subscription_(engine::EventLog::onRecord.Subscribe([this](const engine::EventRecord& r) { Write(r); })) {}
 
-GameEventLog::GameEventLog(std::ostream& out) : out_(out) {
-  auto plain = [this](engine::Event<>& e, const char* name) {
-    subscriptions_.emplace_back(e, [this, name] { Write(name); });
-  };
-  auto flag = [this](engine::Event<bool>& e, const char* name, const char* arg) {
-    subscriptions_.emplace_back(e, [this, name, arg](bool v) { Write(name, arg, v); });
-  };
-  plain(Game::onLoadGame, "onLoadGame");
-  flag(Game::onLoadGameEnd, "onLoadGameEnd", "reloadSceneAfter");
-  plain(Game::onGameStart, "onGameStart");
-  plain(Game::onInterlude, "onInterlude");
-  plain(Game::onInterludeEnd, "onInterludeEnd");
-  plain(Game::onGameOver, "onGameOver");
-  flag(Game::onLevelCompleted, "onLevelCompleted", "success");
-  flag(Game::onLevelCompletedEnd, "onLevelCompletedEnd", "success");
-  plain(Game::onGameStateChange, "onGameStateChange");
-  plain(Game::onSkipLevel, "onSkipLevel");
-}
-
-GameEventLog::~GameEventLog() = default;
-
-void GameEventLog::Write(const std::string& event, const char* argName, bool arg) {
-  ++counts_[event];
-  nlohmann::ordered_json line;
-  line["frame"] = engine::Time::frameCount();
-  line["time"] = std::round(engine::Time::time() * 10000.0) / 10000.0;
-  line["event"] = event;
-  if (argName) line[argName] = arg;
-  if (event == "onGameStateChange" && Game::Instance()) line["state"] = StateName(Game::Instance()->State());
-  out_ << line.dump() << '\n';
+void GameEventLog::Write(const engine::EventRecord& record) {
+  ++counts_[record.event];
+  out_ << record.ToJson() << '\n';
   out_.flush();
 }
 
@@ -63,7 +27,7 @@ int GameEventLog::Count(const std::string& event) const {
 void GameEventLog::MarkEnd() {
   endFrame_ = engine::Time::frameCount();
   endTime_ = std::round(engine::Time::time() * 10000.0) / 10000.0;
-  endState_ = Game::Instance() ? StateName(Game::Instance()->State()) : "none";
+  endState_ = Game::Instance() ? engine::EnumNameOf(Game::Instance()->State()) : "none";
 }
 
 void GameEventLog::WriteSummary() {

@@ -6,7 +6,7 @@
 #include <iostream>
 #include <memory>
 
-#include "app/demo_components.h"
+#include "demo/demo_components.h"
 #include "app/event_log.h"
 #include "game_flow/game_flow_components.h"
 #include "platform/audio/audio_source.h"
@@ -21,7 +21,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/renderer.h"
 #include "platform/render/renderer_component.h"
-#include "platform/render/showroom/showroom_director.h"
+#include "demo/showroom_director.h"
 #include "platform/render/window.h"
 #include "platform/scene/resources.h"
 #include "platform/services/local_services.h"

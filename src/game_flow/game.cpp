@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game_flow/singleton.h"
+#include "platform/core/event_log.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/scene/scene_manager.h"
@@ -103,6 +104,7 @@ void Game::LoadGame() {
   levelCompleted = false;
   gameLoadedAtLeastOnce = true;
   NotifyAll([](IGameBehaviour& b) { b.NotifyLoadGame(); });
+  engine::EventLog::Record("onLoadGame");
   onLoadGame();
   firstGameLoadEnd = true;
   firstGameLoadEndStatic = true;
@@ -114,6 +116,7 @@ void Game::LoadGameEnd(bool reloadSceneAfter) {
   gameLoaded = false;
   gameStarted = false;
   NotifyAll([&](IGameBehaviour& b) { b.NotifyLoadGameEnd(reloadSceneAfter); });
+  engine::EventLog::Record("onLoadGameEnd", {{"reloadSceneAfter", reloadSceneAfter}});
   onLoadGameEnd(reloadSceneAfter);
 }
 
@@ -127,6 +130,7 @@ void Game::GameStart() {
   engine::Debug::Log("GameFramework : Game : GameStart");
   gameStarted = true;
   NotifyAll([](IGameBehaviour& b) { b.NotifyGameStart(); });
+  engine::EventLog::Record("onGameStart");
   onGameStart();
   OnGameStateChange();
 }
@@ -136,6 +140,7 @@ void Game::Interlude() {
   engine::Debug::Log("GameFramework : Game : Interlude");
   interludeInProgress = true;
   NotifyAll([](IGameBehaviour& b) { b.NotifyInterlude(); });
+  engine::EventLog::Record("onInterlude");
   onInterlude();
   OnGameStateChange();
 }
@@ -146,6 +151,7 @@ void Game::InterludeEnd() {
   interludeInProgress = false;
   timeSinceInterludeStarted = 0;
   NotifyAll([](IGameBehaviour& b) { b.NotifyInterludeEnd(); });
+  engine::EventLog::Record("onInterludeEnd");
   onInterludeEnd();
   OnGameStateChange();
 }
@@ -155,6 +161,7 @@ void Game::GameOver() {
   engine::Debug::Log("GameFramework : Game : GameOver");
   gameOver = true;
   NotifyAll([](IGameBehaviour& b) { b.NotifyGameOver(); });
+  engine::EventLog::Record("onGameOver");
   onGameOver();
   OnGameStateChange();
 }
@@ -174,24 +181,22 @@ void Game::LevelCompleted(bool success) {
   levelCompleted = true;
   levelSuccess = success;
   NotifyAll([&](IGameBehaviour& b) { b.NotifyLevelCompleted(success); });
+  engine::EventLog::Record("onLevelCompleted", {{"success", success}});
   onLevelCompleted(success);
   OnGameStateChange();
+  engine::EventLog::Record("onLevelCompletedEnd", {{"success", success}});
   onLevelCompletedEnd(success);
 }
 
 void Game::SkipCurrentLevel() {
+  engine::EventLog::Record("onSkipLevel");
   onSkipLevel();
   LevelCompleted(true);
 }
 
-void Game::OnGameStateChange() { onGameStateChange(); }
-
-void Game::VisitFields(engine::FieldVisitor& v) {
-  v("immediateStart", immediateStart);
-  v("delayBeforeCanRestart", delayBeforeCanRestart);
-  v("delayBeforeCanLaunchNextLevel", delayBeforeCanLaunchNextLevel);
-  v("delayBeforeCanEndInterlude", delayBeforeCanEndInterlude);
-  v("restartMode", restartMode);
+void Game::OnGameStateChange() {
+  engine::EventLog::Record("onGameStateChange", {{"state", engine::EnumNameOf(State())}});
+  onGameStateChange();
 }
 
 void Game::Awake() { UniSingleton::Claim(instance, this, UniSingleton::EDuplicate::Silent); }

@@ -20,8 +20,10 @@
 namespace GameFramework {
 
 enum class EGameState : int32_t { Cover = 0, Play = 1, Interlude = 2, GameOver = 3, LevelCompleted = 4 };
+SNOWROLL_ENUM(EGameState, Cover, Play, Interlude, GameOver, LevelCompleted)
 
 enum class EGameRestartMode : int32_t { HardSceneReload = 0, ManagedRestart = 1 };
+SNOWROLL_ENUM(EGameRestartMode, HardSceneReload, ManagedRestart)
 
 // What the hub calls on each registered behaviour. Implementations are components (the hub holds
 // them by weak reference); GameBehaviour is the usual one.
@@ -55,8 +57,8 @@ class Game final : public engine::Component {
   std::vector<engine::Ref<IGameBehaviour>> gamebehavioursToRegister;
 
   // Load flags. The class-wide pair counts over the whole process and survives scene reloads.
-  static inline bool firstGameLoadEndStatic = false;
-  static inline bool firstGameLoadStatic = true;
+  static inline engine::ClassWideValue<bool> firstGameLoadEndStatic{false};
+  static inline engine::ClassWideValue<bool> firstGameLoadStatic{true};
   bool firstGameLoadEnd = false;
   bool firstGameLoad = true;
   bool gameLoaded = false;
@@ -78,16 +80,16 @@ class Game final : public engine::Component {
   static inline engine::Ref<Game> instance;
 
   // Class-wide events, raised after each transition's notification pass.
-  static inline engine::Event<> onLoadGame;
-  static inline engine::Event<bool> onLoadGameEnd;  // reloadSceneAfter
-  static inline engine::Event<> onGameStart;
-  static inline engine::Event<> onInterlude;
-  static inline engine::Event<> onInterludeEnd;
-  static inline engine::Event<> onGameOver;
-  static inline engine::Event<bool> onLevelCompleted;     // success
-  static inline engine::Event<bool> onLevelCompletedEnd;  // success, after onGameStateChange
-  static inline engine::Event<> onGameStateChange;
-  static inline engine::Event<> onSkipLevel;
+  static inline engine::ClassWideEvent<> onLoadGame;
+  static inline engine::ClassWideEvent<bool> onLoadGameEnd;  // reloadSceneAfter
+  static inline engine::ClassWideEvent<> onGameStart;
+  static inline engine::ClassWideEvent<> onInterlude;
+  static inline engine::ClassWideEvent<> onInterludeEnd;
+  static inline engine::ClassWideEvent<> onGameOver;
+  static inline engine::ClassWideEvent<bool> onLevelCompleted;     // success
+  static inline engine::ClassWideEvent<bool> onLevelCompletedEnd;  // success, after onGameStateChange
+  static inline engine::ClassWideEvent<> onGameStateChange;
+  static inline engine::ClassWideEvent<> onSkipLevel;
 
   // The live hub, or null.
   static Game* Instance() { return instance.get(); }
@@ -126,7 +128,8 @@ class Game final : public engine::Component {
   void Register(IGameBehaviour* behaviour);
   void Unregister(IGameBehaviour* behaviour);
 
-  void VisitFields(engine::FieldVisitor& v) override;
+  SNOWROLL_FIELDS(engine::Component, immediateStart, delayBeforeCanRestart, delayBeforeCanLaunchNextLevel,
+                  delayBeforeCanEndInterlude, restartMode)
   void Awake() override;
   void Update() override;
   void OnDestroy() override;

@@ -48,39 +48,34 @@ class TraceBehaviour : public GameBehaviour {
   }
 };
 
-// Subscribes to every class-wide event of the hub and the screen button.
-inline void TraceEvents(Trace& trace) {
-  Game::onLoadGame.Subscribe([&] { trace.push_back("onLoadGame"); });
-  Game::onLoadGameEnd.Subscribe([&](bool r) { trace.push_back("onLoadGameEnd(" + std::to_string(r) + ")"); });
-  Game::onGameStart.Subscribe([&] { trace.push_back("onGameStart"); });
-  Game::onInterlude.Subscribe([&] { trace.push_back("onInterlude"); });
-  Game::onInterludeEnd.Subscribe([&] { trace.push_back("onInterludeEnd"); });
-  Game::onGameOver.Subscribe([&] { trace.push_back("onGameOver"); });
-  Game::onLevelCompleted.Subscribe([&](bool s) { trace.push_back("onLevelCompleted(" + std::to_string(s) + ")"); });
-  Game::onLevelCompletedEnd.Subscribe(
-      [&](bool s) { trace.push_back("onLevelCompletedEnd(" + std::to_string(s) + ")"); });
-  Game::onGameStateChange.Subscribe([&] { trace.push_back("onGameStateChange"); });
-  Game::onSkipLevel.Subscribe([&] { trace.push_back("onSkipLevel"); });
-  GameScreenButton::onDown.Subscribe([&] { trace.push_back("onDown"); });
-  GameScreenButton::onDownDuringGamePlay.Subscribe([&] { trace.push_back("onDownDuringGamePlay"); });
-  GameScreenButton::onUp.Subscribe([&] { trace.push_back("onUp"); });
-  GameScreenButton::onUpDuringGamePlay.Subscribe([&] { trace.push_back("onUpDuringGamePlay"); });
+// Subscribes to every class-wide event of the hub and the screen button; the trace hears them
+// while the returned tokens live.
+inline std::vector<engine::Subscription> TraceEvents(Trace& trace) {
+  std::vector<engine::Subscription> held;
+  auto plain = [&](engine::Event<>& e, const char* name) {
+    held.push_back(e.Subscribe([&trace, name] { trace.push_back(name); }));
+  };
+  auto flag = [&](engine::Event<bool>& e, const char* name) {
+    held.push_back(e.Subscribe([&trace, name](bool v) { trace.push_back(std::string(name) + "(" + std::to_string(v) + ")"); }));
+  };
+  plain(Game::onLoadGame, "onLoadGame");
+  flag(Game::onLoadGameEnd, "onLoadGameEnd");
+  plain(Game::onGameStart, "onGameStart");
+  plain(Game::onInterlude, "onInterlude");
+  plain(Game::onInterludeEnd, "onInterludeEnd");
+  plain(Game::onGameOver, "onGameOver");
+  flag(Game::onLevelCompleted, "onLevelCompleted");
+  flag(Game::onLevelCompletedEnd, "onLevelCompletedEnd");
+  plain(Game::onGameStateChange, "onGameStateChange");
+  plain(Game::onSkipLevel, "onSkipLevel");
+  plain(GameScreenButton::onDown, "onDown");
+  plain(GameScreenButton::onDownDuringGamePlay, "onDownDuringGamePlay");
+  plain(GameScreenButton::onUp, "onUp");
+  plain(GameScreenButton::onUpDuringGamePlay, "onUpDuringGamePlay");
+  return held;
 }
 
 // Class-wide state lives for the process; each test starts from the state of a fresh process.
-inline void ResetClassWideState() {
-  for (auto* e : {&Game::onLoadGame, &Game::onGameStart, &Game::onInterlude, &Game::onInterludeEnd,
-                  &Game::onGameOver, &Game::onGameStateChange, &Game::onSkipLevel, &GameScreenButton::onDown,
-                  &GameScreenButton::onDownDuringGamePlay, &GameScreenButton::onUp,
-                  &GameScreenButton::onUpDuringGamePlay}) {
-    e->Clear();
-  }
-  for (auto* e : {&Game::onLoadGameEnd, &Game::onLevelCompleted, &Game::onLevelCompletedEnd, &UniTime::onPause}) {
-    e->Clear();
-  }
-  Game::firstGameLoadEndStatic = false;
-  Game::firstGameLoadStatic = true;
-  UniTime::ms_bApplicationEnd = false;
-}
+inline void ResetClassWideState() { engine::ClassWide::ResetAll(); }
 
 }  // namespace GameFramework::testing

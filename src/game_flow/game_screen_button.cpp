@@ -69,23 +69,16 @@ void GameScreenButton::TriggerUp() {
   endInterludeButtonDown = false;
 }
 
-void GameScreenButton::VisitFields(engine::FieldVisitor& v) {
-  v("handleRestart", handleRestart);
-  v("clickToStart", clickToStart);
-  v("handleInterludeEnd", handleInterludeEnd);
-  v("clickToEndInterlude", clickToEndInterlude);
-}
-
 void GameScreenButton::Awake() {
   if (!UniSingleton::Claim(instance, this)) return;
   auto* trigger = gameObject()->GetComponent<engine::EventTrigger>();
   if (!trigger) trigger = gameObject()->AddComponent<engine::EventTrigger>();
   // The trigger may outlive this component, so its handlers hold the button weakly.
   engine::Ref<GameScreenButton> self(this);
-  trigger->Add(engine::EEventTriggerType::PointerDown).Subscribe([self](const engine::PointerEventData& e) {
+  trigger->Add(engine::EEventTriggerType::PointerDown).SubscribeUntilDestroyed([self](const engine::PointerEventData& e) {
     if (self) self->OnPointerDown(e);
   });
-  trigger->Add(engine::EEventTriggerType::PointerUp).Subscribe([self](const engine::PointerEventData& e) {
+  trigger->Add(engine::EEventTriggerType::PointerUp).SubscribeUntilDestroyed([self](const engine::PointerEventData& e) {
     if (self) self->OnPointerUp(e);
   });
   // The finger that caused a scene reload must not count as a fresh press on the new screen.

@@ -32,10 +32,10 @@ class GameScreenButton final : public engine::Component {
   bool endInterludeButtonDown = false;
 
   static inline engine::Ref<GameScreenButton> instance;
-  static inline engine::Event<> onDown;
-  static inline engine::Event<> onDownDuringGamePlay;
-  static inline engine::Event<> onUp;
-  static inline engine::Event<> onUpDuringGamePlay;
+  static inline engine::ClassWideEvent<> onDown;
+  static inline engine::ClassWideEvent<> onDownDuringGamePlay;
+  static inline engine::ClassWideEvent<> onUp;
+  static inline engine::ClassWideEvent<> onUpDuringGamePlay;
 
   static GameScreenButton* Instance() { return instance.get(); }
   bool Pressed() const { return pressed; }
@@ -47,7 +47,7 @@ class GameScreenButton final : public engine::Component {
   void TriggerDown();
   void TriggerUp();
 
-  void VisitFields(engine::FieldVisitor& v) override;
+  SNOWROLL_FIELDS(engine::Component, handleRestart, clickToStart, handleInterludeEnd, clickToEndInterlude)
   void Awake() override;
   void OnDestroy() override;
 };

@@ -26,7 +26,7 @@ struct ButtonScene {
     game->restartMode = EGameRestartMode::ManagedRestart;
     game->CallFirstLoadGame();
     button = engine::GameObject::Create("screen")->AddComponent<GameScreenButton>();
-    TraceEvents(trace);
+    heard = TraceEvents(trace);
   }
   ~ButtonScene() { ResetClassWideState(); }
   // More than the hub's 0.1 s delays.
@@ -34,6 +34,7 @@ struct ButtonScene {
 
   engine::LogCapture log;
   Trace trace;
+  std::vector<engine::Subscription> heard;
   engine::World world{[] {
     engine::WorldOptions o;
     o.fixedFrameTime = 1.0 / 32.0;

@@ -57,7 +57,7 @@ class HubTest : public ::testing::Test {
     RegisterGameFlowComponents();
     game = engine::GameObject::Create("hub")->AddComponent<Game>();
     game->restartMode = EGameRestartMode::ManagedRestart;
-    TraceEvents(trace);
+    heard = TraceEvents(trace);
   }
   ~HubTest() override { ResetClassWideState(); }
 
@@ -85,6 +85,7 @@ class HubTest : public ::testing::Test {
 
   engine::LogCapture log;
   Trace trace;
+  std::vector<engine::Subscription> heard;
   engine::World world{Frames32()};
   Game* game = nullptr;
 };
@@ -421,6 +422,7 @@ TEST(GameBehaviourLateJoin, ABehaviourEnabledMidRunIsLoadedAndStartedLate) {
     SCOPED_TRACE(c.name);
     ResetClassWideState();
     Trace trace;
+    std::vector<engine::Subscription> heard;
     engine::World world(Frames32());
     Game* hub = engine::GameObject::Create("hub")->AddComponent<Game>();
     if (c.load) hub->CallFirstLoadGame();
@@ -543,10 +545,11 @@ Trace FirstFrameOfScene() {
   ResetClassWideState();
   RegisterGameFlowComponents();
   Trace trace;
+  std::vector<engine::Subscription> heard;
   Trace seen;
   {
     engine::World world(Frames32());
-    TraceEvents(trace);
+    heard = TraceEvents(trace);
     BuildScene<Starter>(trace, nullptr);
     trace.push_back("--frame--");
     world.Step();
@@ -573,7 +576,7 @@ TEST(GameStarters, OnFirstEnableLoadsOnlyTheFirstTime) {
   auto* game = engine::GameObject::Create("hub")->AddComponent<Game>();
   game->restartMode = EGameRestartMode::ManagedRestart;
   int loads = 0;
-  Game::onLoadGame.Subscribe([&] { ++loads; });
+  engine::Subscription counting = Game::onLoadGame.Subscribe([&] { ++loads; });
   auto* starter = engine::GameObject::Create("starter")->AddComponent<CallFirstLoadGame_OnFirstEnable>();
   EXPECT_EQ(loads, 1);
   EXPECT_FALSE(starter->firstEnable);
@@ -591,6 +594,7 @@ TEST(GameSceneReload, AHardRestartReloadsTheSceneAndKeepsTheProcessWideFlags) {
   ResetClassWideState();
   RegisterGameFlowComponents();
   Trace trace;
+  std::vector<engine::Subscription> heard;
   std::vector<std::string> flags;  // static, hub and behaviour first-load flags inside each OnLoadGame
   {
     engine::World world(Frames32());
@@ -599,7 +603,7 @@ TEST(GameSceneReload, AHardRestartReloadsTheSceneAndKeepsTheProcessWideFlags) {
       trace.push_back("load " + name);
       BuildScene<CallFirstLoadGame_OnLastAwake>(trace, &flags);
     });
-    TraceEvents(trace);
+    heard = TraceEvents(trace);
     BuildScene<CallFirstLoadGame_OnLastAwake>(trace, &flags);
     Game* first = Game::Instance();
     ASSERT_EQ(first->restartMode, EGameRestartMode::HardSceneReload);

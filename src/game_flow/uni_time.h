@@ -20,9 +20,9 @@ class UniTime final : public engine::Component {
 
  public:
   static inline const std::string mc_oDefaultPauseName = "";
-  static inline engine::Event<bool> onPause;  // paused
+  static inline engine::ClassWideEvent<bool> onPause;  // paused
   static inline engine::Ref<UniTime> ms_oInstance;
-  static inline bool ms_bApplicationEnd = false;
+  static inline engine::ClassWideValue<bool> ms_bApplicationEnd{false};
 
   float maxDeltaTime = 0.1f;
   float deltaTime = 0;

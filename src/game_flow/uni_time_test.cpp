@@ -19,12 +19,13 @@ class UniTimeTest : public ::testing::Test {
   UniTimeTest() {
     ResetClassWideState();
     RegisterGameFlowComponents();
-    UniTime::onPause.Subscribe([this](bool p) { events.push_back(p ? "pause" : "resume"); });
+    heard = UniTime::onPause.Subscribe([this](bool p) { events.push_back(p ? "pause" : "resume"); });
   }
   ~UniTimeTest() override { ResetClassWideState(); }
 
   engine::LogCapture log;
   std::vector<std::string> events;
+  engine::Subscription heard;
   engine::World world;
 };
 

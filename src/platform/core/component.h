@@ -15,7 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/field_visitor.h"
+#include "platform/core/event.h"
+#include "platform/core/field_table.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
 
@@ -27,7 +28,8 @@ class World;
 class Collider;   // physics module
 class Collision;  // physics module
 
-// Declares the type name used by scene files and the component registry.
+// Declares the type name used by scene files and the component registry. Every registered type
+// declares its own (the registry refuses, at compile time, a type that only inherits one).
 #define SNOWROLL_COMPONENT(Name)                                      \
  public:                                                              \
   static constexpr std::string_view kTypeName = Name;                 \
@@ -82,6 +84,16 @@ class Component : public Object {
   virtual void OnCollisionStay(const Collision&) {}
   virtual void OnCollisionExit(const Collision&) {}
 
+  // Subscribes `handler` to `event` until this component is next disabled or destroyed, so a
+  // handler can never run on a dead or disabled component. Call it from OnEnable: a component that
+  // is enabled again subscribes again.
+  template <class... Args, class F>
+  void Listen(Event<Args...>& event, F&& handler) {
+    listening_.push_back(event.Subscribe(std::forward<F>(handler)));
+  }
+  // Drops every subscription made with Listen (the engine does it at disable and destroy).
+  void StopListening() { listening_.clear(); }
+
   // Routines owned by this component (see routine.h).
   RoutineId StartCoroutine(Routine routine);
   void StopCoroutine(RoutineId id);
@@ -108,6 +120,7 @@ class Component : public Object {
   bool startQueued_ = false;
   bool destroyed_ = false;  // OnDestroy ran
   bool batched_ = false;    // waits for its batch (scene or template) to finish building
+  std::vector<Subscription> listening_;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/log.h"
 #include "platform/core/transform.h"
 
 namespace engine {
@@ -11,9 +12,17 @@ ComponentRegistry& ComponentRegistry::Instance() {
   return registry;
 }
 
-void ComponentRegistry::Add(std::string name, std::function<std::unique_ptr<Component>()> create, int order) {
+bool ComponentRegistry::Add(std::string name, std::function<std::unique_ptr<Component>()> create, int order,
+                            const std::type_info& type) {
+  auto it = entries_.find(name);
+  if (it != entries_.end() && *it->second.type != type) {
+    Debug::LogError("ComponentRegistry : Add : the type name '" + name + "' is already taken by another type; " +
+                    "this one is not registered");
+    return false;
+  }
   std::string key = name;
-  entries_[key] = Entry{std::move(name), std::move(create), order};
+  entries_[key] = Entry{std::move(name), std::move(create), order, &type};
+  return true;
 }
 
 const ComponentRegistry::Entry* ComponentRegistry::Find(std::string_view name) const {

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -22,15 +24,22 @@ class ComponentRegistry {
     // Lower first: when a batch of objects comes to life (a scene or a template), components are
     // woken in (order, file position) order, and every frame's hooks run in (order, creation) order.
     int order = 0;
+    const std::type_info* type = nullptr;
   };
 
   static ComponentRegistry& Instance();
 
+  // Registers T under its own type name. Registering the same type again is harmless; another
+  // type under a name already taken is refused with a log line.
   template <class T>
   void Add(int order = 0) {
-    Add(std::string(T::kTypeName), [] { return std::unique_ptr<Component>(new T()); }, order);
+    static_assert(std::is_same_v<decltype(&T::TypeName), std::string_view (T::*)() const>,
+                  "a registered component declares its own SNOWROLL_COMPONENT(\"Name\")");
+    Add(std::string(T::kTypeName), [] { return std::unique_ptr<Component>(new T()); }, order, typeid(T));
   }
-  void Add(std::string name, std::function<std::unique_ptr<Component>()> create, int order = 0);
+  // Returns false (and logs) when the name belongs to another type.
+  bool Add(std::string name, std::function<std::unique_ptr<Component>()> create, int order,
+           const std::type_info& type);
 
   const Entry* Find(std::string_view name) const;
   std::unique_ptr<Component> Create(std::string_view name) const;

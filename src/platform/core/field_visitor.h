@@ -1,9 +1,11 @@
-// Listing a component's fields by name, so that scene files can set them and the object copier
-// can copy them. A component lists its own fields in VisitFields (base class fields first);
-// anything it does not list keeps its constructor default.
+// Listing a component's fields by name, so that scene files can set them, the object copier can
+// copy them and the animator can bind to them. A component declares its fields once, after the
+// members, with SNOWROLL_FIELDS (see field_table.h); its base's fields come first. Anything not
+// listed keeps its constructor default.
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -14,6 +16,12 @@
 #include "platform/core/object.h"
 
 namespace engine {
+
+// One enumerator of an enumeration that scene files may name (see SNOWROLL_ENUM).
+struct EnumName {
+  const char* name;
+  int value;
+};
 
 class FieldVisitor {
  public:
@@ -38,14 +46,37 @@ class FieldVisitor {
   // A nested record with fields of its own.
   virtual void Struct(std::string_view name, const std::function<void(FieldVisitor&)>& visit) = 0;
 
-  // Convenience: enums as their integer value, vectors of anything visitable, records with
-  // a VisitFields(FieldVisitor&) member.
+  // An enumeration with named values: readers accept the name or the number. By default it is
+  // visited as its integer value.
+  virtual void Enum(std::string_view name, int& value, std::span<const EnumName> /*names*/) { Field(name, value); }
+  // Brackets the visit of a property (a getter/setter pair visited through a temporary), so a
+  // visitor that records where fields live knows this one lives nowhere.
+  virtual void BeginProperty() {}
+  virtual void EndProperty() {}
+
+  // Convenience: enums (by name where SNOWROLL_ENUM gave them names), vectors of anything
+  // visitable, records with a VisitFields(FieldVisitor&) member.
   template <class E>
     requires std::is_enum_v<E>
   void Field(std::string_view name, E& value) {
     int v = static_cast<int>(value);
-    Field(name, v);
+    if constexpr (requires { SnowrollEnumNames(E{}); }) {
+      Enum(name, v, SnowrollEnumNames(E{}));
+    } else {
+      Field(name, v);
+    }
     value = static_cast<E>(v);
+  }
+  // A property: read through its getter, visited, and written back through its setter when the
+  // visitor changed it.
+  template <class T, class G, class S>
+  void Property(std::string_view name, T& self, G get, S set) {
+    std::decay_t<decltype((self.*get)())> value = (self.*get)();
+    const auto before = value;
+    BeginProperty();
+    Field(name, value);
+    EndProperty();
+    if (!(value == before)) (self.*set)(value);
   }
   template <class T>
   void Field(std::string_view name, std::vector<T>& list) {

@@ -50,6 +50,18 @@ class GameObject final : public Object {
     Attach(std::move(owned));
     return raw;
   }
+  // Adds a component whose fields `init` sets before it wakes (before Awake and OnEnable), the
+  // way a scene file's values are in place before its components wake:
+  //   go->AddComponent<Door_Value>([](Door_Value& d) { d.value = 3; });
+  template <class T, class Init>
+    requires std::is_invocable_v<Init, T&>
+  T* AddComponent(Init&& init) {
+    auto owned = std::make_unique<T>();
+    T* raw = owned.get();
+    std::forward<Init>(init)(*raw);
+    Attach(std::move(owned));
+    return raw;
+  }
   // Adds a component by its registered type name; null (with a log line) when unknown.
   Component* AddComponent(std::string_view typeName);
 

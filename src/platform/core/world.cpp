@@ -116,6 +116,7 @@ void World::DisableComponent(Component* c) {
   if (!c->liveEnabled_) return;
   c->liveEnabled_ = false;
   c->OnDisable();
+  c->StopListening();
 }
 
 void World::QueueStart(Component* c) {
@@ -380,27 +381,14 @@ void World::DestroyGameObjectNow(GameObject* go) {
     StopRoutines(r.get());
   }
   for (auto& r : components) {
-    if (r && r->awakeCalled_ && !r->destroyed_) {
-      r->destroyed_ = true;
-      r->OnDestroy();
-    }
+    if (r) CallOnDestroy(r.get());
   }
   for (GameObject* g : subtree) {
     g->freeing_ = true;
     g->activeInHierarchy_ = false;
   }
   for (auto& r : components) {
-    Component* c = r.get();
-    if (!c) continue;
-    for (WorldSystem* s : systems_) s->ObjectDestroyed(c);
-    if (c->slot_ != SIZE_MAX && c->slot_ < dispatch_.size() && dispatch_[c->slot_] == c) {
-      dispatch_[c->slot_] = nullptr;
-      dispatchHasHoles_ = true;
-    } else {
-      std::erase(dispatchPending_, c);
-    }
-    CancelInvokes(c, {}, true);
-    byId_.erase(c->id_);
+    if (r) Unregister(r.get());
   }
   for (GameObject* g : subtree) {
     for (WorldSystem* s : systems_) s->ObjectDestroyed(g);
@@ -416,11 +404,29 @@ void World::DestroyComponentNow(Component* c) {
   DisableComponent(c);
   StopRoutines(c);
   if (!alive) return;
+  CallOnDestroy(c);
+  if (!alive) return;
+  Unregister(c);
+  auto& list = go->components_;
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->get() == c) {
+      std::unique_ptr<Component> owned = std::move(*it);
+      list.erase(it);
+      break;
+    }
+  }
+}
+
+void World::CallOnDestroy(Component* c) {
   if (c->awakeCalled_ && !c->destroyed_) {
     c->destroyed_ = true;
     c->OnDestroy();
   }
-  if (!alive) return;
+  c->StopListening();
+}
+
+// Takes a dying component out of every list the world keeps it in.
+void World::Unregister(Component* c) {
   for (WorldSystem* s : systems_) s->ObjectDestroyed(c);
   if (c->slot_ != SIZE_MAX && c->slot_ < dispatch_.size() && dispatch_[c->slot_] == c) {
     dispatch_[c->slot_] = nullptr;
@@ -430,14 +436,6 @@ void World::DestroyComponentNow(Component* c) {
   }
   CancelInvokes(c, {}, true);
   byId_.erase(c->id_);
-  auto& list = go->components_;
-  for (auto it = list.begin(); it != list.end(); ++it) {
-    if (it->get() == c) {
-      std::unique_ptr<Component> owned = std::move(*it);
-      list.erase(it);
-      break;
-    }
-  }
 }
 
 void World::FreeMarked() {

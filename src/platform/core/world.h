@@ -166,6 +166,8 @@ class World {
   void DestroyNow(Object* o);
   void DestroyGameObjectNow(GameObject* go);
   void DestroyComponentNow(Component* c);
+  void CallOnDestroy(Component* c);
+  void Unregister(Component* c);
   void FlushDestroyed();
   void FreeMarked();
   void MergeDispatch();

@@ -21,12 +21,13 @@ class ParticleSystemTest : public ::testing::Test {
     auto* p = go->AddComponent<ParticleSystem>();
     p->playOnAwake = play;
     p->startLifetime = 0.5f;
-    p->onStopped.Subscribe([this](ParticleSystem*) { ++stops_; });
+    subscriptions_.push_back(p->onStopped.Subscribe([this](ParticleSystem*) { ++stops_; }));
     go->SetActive(true);
     return p;
   }
 
   World world_;  // 1/60 s frames
+  std::vector<Subscription> subscriptions_;
   FxSystem fx_;
   int stops_ = 0;
 };

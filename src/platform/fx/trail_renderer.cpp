@@ -122,15 +122,4 @@ bool TrailRenderer::PrepareDraw(const CameraView&, DrawItem& out) {
   return true;
 }
 
-void TrailRenderer::VisitFields(FieldVisitor& v) {
-  RendererComponent::VisitFields(v);
-  v("time", time);
-  v("minVertexDistance", minVertexDistance);
-  v("widthMultiplier", widthMultiplier);
-  v("emitting", emitting);
-  v("turnTowardsMovement", turnTowardsMovement);
-  v("startColor", startColor);
-  v("endColor", endColor);
-}
-
 }  // namespace engine

@@ -55,7 +55,8 @@ class TrailRenderer final : public RendererComponent {
   std::shared_ptr<Material> DefaultMaterial() const override;
   void OnEnable() override;
   void OnDisable() override;
-  void VisitFields(FieldVisitor& v) override;
+  SNOWROLL_FIELDS(RendererComponent, time, minVertexDistance, widthMultiplier, emitting, turnTowardsMovement, startColor,
+                  endColor)
 
   static const std::vector<TrailRenderer*>& Enabled();
 

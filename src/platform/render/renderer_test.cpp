@@ -401,7 +401,7 @@ TEST(WindowTest, CloseAndResizeEventsReachTheWindow) {
   EXPECT_EQ(Screen::height(), 200);
 
   int resized = 0;
-  window->onResize.Subscribe([&](int, int) { ++resized; });
+  Subscription onResize = window->onResize.Subscribe([&](int, int) { ++resized; });
   SDL_SetWindowSize(window->handle(), 150, 250);
   SDL_Event resize{};
   resize.type = SDL_WINDOWEVENT;

@@ -127,6 +127,24 @@ class JsonReader final : public FieldVisitor {
       else Bad(name, "a string");
     }
   }
+  void Enum(std::string_view name, int& v, std::span<const EnumName> names) override {
+    const json* j = Find(name);
+    if (!j) return;
+    if (j->is_string()) {
+      const std::string& text = j->get_ref<const std::string&>();
+      for (const EnumName& n : names) {
+        if (text == n.name) {
+          v = n.value;
+          return;
+        }
+      }
+      std::string known;
+      for (const EnumName& n : names) known += std::string(known.empty() ? "" : ", ") + n.name;
+      Bad(name, "one of " + known);
+      return;
+    }
+    Field(name, v);
+  }
   void Field(std::string_view name, Vector2& v) override { Floats(name, &v.x, 2); }
   void Field(std::string_view name, Vector3& v) override { Floats(name, &v.x, 3); }
   void Field(std::string_view name, Vector4& v) override { Floats(name, &v.x, 4); }
@@ -236,6 +254,12 @@ class JsonWriter final : public FieldVisitor {
   void Field(std::string_view n, float& v) override { Put(n, v); }
   void Field(std::string_view n, double& v) override { Put(n, v); }
   void Field(std::string_view n, std::string& v) override { Put(n, v); }
+  void Enum(std::string_view n, int& v, std::span<const EnumName> names) override {
+    for (const EnumName& e : names) {
+      if (e.value == v) return Put(n, e.name);
+    }
+    Put(n, v);
+  }
   void Field(std::string_view n, Vector2& v) override { Put(n, Floats(&v.x, 2)); }
   void Field(std::string_view n, Vector3& v) override { Put(n, Floats(&v.x, 3)); }
   void Field(std::string_view n, Vector4& v) override { Put(n, Floats(&v.x, 4)); }

@@ -66,11 +66,6 @@ void Canvas::OnDisable() {
   std::erase_if(EnabledCanvases(), [this](const Ref<Canvas>& c) { return !c || c.get() == this; });
 }
 
-void Canvas::VisitFields(FieldVisitor& v) {
-  v("renderMode", renderMode);
-  v("sortingOrder", sortingOrder);
-}
-
 float CanvasScaler::ComputeScaleFactor(Vector2 screenSize) const {
   if (uiScaleMode == ScaleMode::ConstantPixelSize || referenceResolution.x <= 0 || referenceResolution.y <= 0 ||
       screenSize.x <= 0 || screenSize.y <= 0) {
@@ -80,13 +75,6 @@ float CanvasScaler::ComputeScaleFactor(Vector2 screenSize) const {
   const float logWidth = std::log2(screenSize.x / referenceResolution.x);
   const float logHeight = std::log2(screenSize.y / referenceResolution.y);
   return std::exp2(Mathf::Lerp(logWidth, logHeight, matchWidthOrHeight));
-}
-
-void CanvasScaler::VisitFields(FieldVisitor& v) {
-  v("uiScaleMode", uiScaleMode);
-  v("scaleFactor", scaleFactor);
-  v("referenceResolution", referenceResolution);
-  v("matchWidthOrHeight", matchWidthOrHeight);
 }
 
 CanvasGroup::State CanvasGroup::Apply(const GameObject* object, State above) {
@@ -113,13 +101,6 @@ CanvasGroup::State CanvasGroup::Of(const GameObject* object) {
 float CanvasGroup::InheritedAlpha(const GameObject* object) { return Of(object).alpha; }
 bool CanvasGroup::GroupsAllowInteraction(const GameObject* object) { return Of(object).interactable; }
 bool CanvasGroup::GroupsAllowRaycasts(const GameObject* object) { return Of(object).blocksRaycasts; }
-
-void CanvasGroup::VisitFields(FieldVisitor& v) {
-  v("alpha", alpha);
-  v("interactable", interactable);
-  v("blocksRaycasts", blocksRaycasts);
-  v("ignoreParentGroups", ignoreParentGroups);
-}
 
 float CanvasRenderer::GetInheritedAlpha() const { return CanvasGroup::InheritedAlpha(gameObject()); }
 

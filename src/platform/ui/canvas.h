@@ -39,7 +39,7 @@ class Canvas final : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
-  void VisitFields(FieldVisitor& v) override;
+  SNOWROLL_FIELDS(Component, renderMode, sortingOrder)
 };
 
 class CanvasScaler final : public Component {
@@ -54,7 +54,7 @@ class CanvasScaler final : public Component {
   float matchWidthOrHeight = 0;
 
   float ComputeScaleFactor(Vector2 screenSize) const;
-  void VisitFields(FieldVisitor& v) override;
+  SNOWROLL_FIELDS(Component, uiScaleMode, scaleFactor, referenceResolution, matchWidthOrHeight)
 };
 
 class CanvasGroup final : public Component {
@@ -85,7 +85,7 @@ class CanvasGroup final : public Component {
   // False when an enabled group on or above `object` does not block raycasts.
   static bool GroupsAllowRaycasts(const GameObject* object);
 
-  void VisitFields(FieldVisitor& v) override;
+  SNOWROLL_FIELDS(Component, alpha, interactable, blocksRaycasts, ignoreParentGroups)
 };
 
 // Every graphic has one (added with the graphic when missing). Its colour multiplies the

@@ -8,11 +8,11 @@ Event<const PointerEventData&>& EventTrigger::Add(EEventTriggerType type) {
 }
 
 void EventTrigger::Raise(EEventTriggerType type, const PointerEventData& e) {
-  // Copies share their subscriptions, so a handler may add entries, unsubscribe others or destroy
+  // Aliases share the subscribers, so a handler may add entries, unsubscribe others or destroy
   // this trigger while we raise: nothing here is touched after the first call.
   std::vector<Event<const PointerEventData&>> callbacks;
   for (const auto& entry : triggers) {
-    if (entry->eventID == type) callbacks.push_back(entry->callback);
+    if (entry->eventID == type) callbacks.push_back(entry->callback.Alias());
   }
   for (const auto& callback : callbacks) callback.Invoke(e);
 }

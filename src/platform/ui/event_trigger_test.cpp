@@ -11,16 +11,18 @@ TEST(EventTrigger, RaisesEveryEntryOfTheTypeAndToleratesChangesWhileRaising) {
   World world;
   auto* trigger = world.CreateGameObject("t")->AddComponent<EventTrigger>();
   std::vector<std::string> heard;
-  SubscriptionId second = 0;
+  Subscription second;
   auto& firstDown = trigger->Add(EEventTriggerType::PointerDown);
-  firstDown.Subscribe([&](const PointerEventData& e) {
+  firstDown.SubscribeUntilDestroyed([&](const PointerEventData& e) {
     heard.push_back("down1 " + std::to_string(e.pointerId));
-    trigger->Add(EEventTriggerType::PointerDown).Subscribe([&](const PointerEventData&) { heard.push_back("late"); });
+    trigger->Add(EEventTriggerType::PointerDown).SubscribeUntilDestroyed([&](const PointerEventData&) {
+      heard.push_back("late");
+    });
   });
   auto& secondDown = trigger->Add(EEventTriggerType::PointerDown);
-  trigger->Add(EEventTriggerType::PointerUp).Subscribe([&](const PointerEventData&) {
+  trigger->Add(EEventTriggerType::PointerUp).SubscribeUntilDestroyed([&](const PointerEventData&) {
     heard.push_back("up");
-    secondDown.Unsubscribe(second);
+    second.Reset();
   });
   second = secondDown.Subscribe([&](const PointerEventData&) { heard.push_back("down2"); });
 

@@ -83,11 +83,6 @@ CanvasRenderer* Graphic::canvasRenderer() const {
 
 void Graphic::Awake() { canvasRenderer(); }
 
-void Graphic::VisitFields(FieldVisitor& v) {
-  v("color", color);
-  v("raycastTarget", raycastTarget);
-}
-
 void Image::Populate(const GraphicContext& context, UiMesh& mesh) const {
   mesh.texture = sprite ? sprite->texture : nullptr;
   // The sprite's own rectangle of its texture; uvAt maps a fraction of that rectangle to texture space.

@@ -52,7 +52,7 @@ class Graphic : public Component {
   virtual Vector2 PreferredSize(float /*canvasScale*/) const { return {-1, -1}; }
 
   void Awake() override;
-  void VisitFields(FieldVisitor& v) override;
+  SNOWROLL_FIELDS(Component, color, raycastTarget)
 };
 
 class Image final : public Graphic {

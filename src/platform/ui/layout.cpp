@@ -93,14 +93,6 @@ void RectOffset::VisitFields(FieldVisitor& v) {
 void LayoutElement::OnEnable() { LayoutRebuilder::MarkLayoutForRebuild(GetComponent<RectTransform>()); }
 void LayoutElement::OnDisable() { LayoutRebuilder::MarkLayoutForRebuild(GetComponent<RectTransform>()); }
 
-void LayoutElement::VisitFields(FieldVisitor& v) {
-  v("ignoreLayout", ignoreLayout);
-  v("minWidth", minWidth);
-  v("minHeight", minHeight);
-  v("preferredWidth", preferredWidth);
-  v("preferredHeight", preferredHeight);
-}
-
 Vector2 LayoutUtility::GetPreferredSize(const RectTransform& rect) {
   const GameObject* go = rect.gameObject();
   Vector2 size(-1, -1);
@@ -195,22 +187,7 @@ void HorizontalOrVerticalLayoutGroup::SetLayout() {
 void HorizontalOrVerticalLayoutGroup::OnEnable() { LayoutRebuilder::MarkLayoutForRebuild(GetComponent<RectTransform>()); }
 void HorizontalOrVerticalLayoutGroup::OnDisable() { LayoutRebuilder::MarkLayoutForRebuild(GetComponent<RectTransform>()); }
 
-void HorizontalOrVerticalLayoutGroup::VisitFields(FieldVisitor& v) {
-  v("padding", padding);
-  v("spacing", spacing);
-  v("childAlignment", childAlignment);
-  v("childControlWidth", childControlWidth);
-  v("childControlHeight", childControlHeight);
-  v("childForceExpandWidth", childForceExpandWidth);
-  v("childForceExpandHeight", childForceExpandHeight);
-}
-
 void ContentSizeFitter::OnEnable() { LayoutRebuilder::MarkLayoutForRebuild(GetComponent<RectTransform>()); }
-
-void ContentSizeFitter::VisitFields(FieldVisitor& v) {
-  v("horizontalFit", horizontalFit);
-  v("verticalFit", verticalFit);
-}
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rect) {
   if (rect) Rebuild(LayoutRoot(rect));

@@ -31,7 +31,7 @@ class LayoutElement final : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
-  void VisitFields(FieldVisitor& v) override;
+  SNOWROLL_FIELDS(Component, ignoreLayout, minWidth, minHeight, preferredWidth, preferredHeight)
 };
 
 class HorizontalOrVerticalLayoutGroup : public Component {
@@ -54,7 +54,8 @@ class HorizontalOrVerticalLayoutGroup : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
-  void VisitFields(FieldVisitor& v) override;
+  SNOWROLL_FIELDS(Component, padding, spacing, childAlignment, childControlWidth, childControlHeight,
+                  childForceExpandWidth, childForceExpandHeight)
 };
 
 class HorizontalLayoutGroup final : public HorizontalOrVerticalLayoutGroup {
@@ -78,7 +79,7 @@ class ContentSizeFitter final : public Component {
   FitMode verticalFit = FitMode::Unconstrained;
 
   void OnEnable() override;
-  void VisitFields(FieldVisitor& v) override;
+  SNOWROLL_FIELDS(Component, horizontalFit, verticalFit)
 };
 
 struct LayoutUtility {

@@ -18,7 +18,7 @@ class ToggleTest : public UiFixture {
     auto* t = rt->gameObject()->AddComponent<ui::Toggle>();
     t->graphic = mark;
     t->SetIsOnWithoutNotify(on);
-    t->onValueChanged.Subscribe([this, name](bool v) { changes.push_back(name + (v ? ":on" : ":off")); });
+    t->onValueChanged.SubscribeUntilDestroyed([this, name](bool v) { changes.push_back(name + (v ? ":on" : ":off")); });
     return t;
   }
   std::vector<std::string> changes;

@@ -88,13 +88,4 @@ void ShinyEffect::Populate(const GraphicContext& context, UiMesh& mesh) const {
   }
 }
 
-void ShinyEffect::VisitFields(FieldVisitor& v) {
-  Graphic::VisitFields(v);
-  v("duration", duration);
-  v("width", width);
-  v("rotation", rotation);
-  v("softness", softness);
-  v("playOnEnable", playOnEnable);
-}
-
 }  // namespace engine::ui

@@ -32,7 +32,7 @@ class ShinyEffect final : public Graphic {
   void OnEnable() override;
   void Update() override;
   void Populate(const GraphicContext& context, UiMesh& mesh) const override;
-  void VisitFields(FieldVisitor& v) override;
+  SNOWROLL_FIELDS(Graphic, duration, width, rotation, softness, playOnEnable)
 
  private:
   bool playing_ = false;

@@ -103,7 +103,7 @@ TEST_F(UiRouting, NonInteractableGroupCatchesThePointerButDeliversNothing) {
   RectTransform* front = Target(canvas, "front", {200, 200}, {100, 100});
   auto* trigger = front->gameObject()->AddComponent<EventTrigger>();
   int downs = 0;
-  trigger->Add(EEventTriggerType::PointerDown).Subscribe([&](const PointerEventData&) { ++downs; });
+  trigger->Add(EEventTriggerType::PointerDown).SubscribeUntilDestroyed([&](const PointerEventData&) { ++downs; });
   CanvasGroup* group = front->gameObject()->AddComponent<CanvasGroup>();
 
   group->interactable = false;
@@ -123,7 +123,7 @@ TEST_F(UiRouting, ButtonClicksOnlyWhileInteractable) {
   rt->gameObject()->AddComponent<ui::Image>();
   auto* button = rt->gameObject()->AddComponent<ui::Button>();
   int clicks = 0;
-  button->onClick.Subscribe([&] { ++clicks; });
+  button->onClick.SubscribeUntilDestroyed([&] { ++clicks; });
 
   Tap({100, 100});
   EXPECT_EQ(clicks, 1);
@@ -188,8 +188,8 @@ TEST_F(UiRouting, FullScreenInvisibleTargetTakesTapsOutsideThePanels) {
   screen->AddComponent<ui::NonDrawingGraphic>();
   auto* trigger = screen->AddComponent<EventTrigger>();
   Log events;
-  trigger->Add(EEventTriggerType::PointerDown).Subscribe([&](const PointerEventData&) { events.push_back("down"); });
-  trigger->Add(EEventTriggerType::PointerUp).Subscribe([&](const PointerEventData&) { events.push_back("up"); });
+  trigger->Add(EEventTriggerType::PointerDown).SubscribeUntilDestroyed([&](const PointerEventData&) { events.push_back("down"); });
+  trigger->Add(EEventTriggerType::PointerUp).SubscribeUntilDestroyed([&](const PointerEventData&) { events.push_back("up"); });
   Target(canvas, "panel", {270, 480}, {100, 100});
 
   Tap({10, 950});
@@ -295,7 +295,7 @@ TEST_F(UiRouting, AHandlerMayDestroyItsOwnObjectMidEvent) {
   RectTransform* rt = Target(canvas, "doomed", {100, 100}, {100, 100});
   auto* trigger = rt->gameObject()->AddComponent<EventTrigger>();
   GameObject* go = rt->gameObject();
-  trigger->Add(EEventTriggerType::PointerDown).Subscribe([go](const PointerEventData&) { Object::DestroyImmediate(go); });
+  trigger->Add(EEventTriggerType::PointerDown).SubscribeUntilDestroyed([go](const PointerEventData&) { Object::DestroyImmediate(go); });
   Tap({100, 100});
   EXPECT_EQ(Recorder::log, (Log{"doomed:enter", "doomed:down"}));
   EXPECT_EQ(world.FindObject("doomed"), nullptr);
@@ -307,8 +307,8 @@ TEST_F(UiRouting, EveryHandlerOnTheTargetObjectHearsTheEvent) {
   auto* button = rt->gameObject()->AddComponent<ui::Button>();
   auto* trigger = rt->gameObject()->AddComponent<EventTrigger>();
   int clicks = 0, downs = 0;
-  button->onClick.Subscribe([&] { ++clicks; });
-  trigger->Add(EEventTriggerType::PointerDown).Subscribe([&](const PointerEventData& e) {
+  button->onClick.SubscribeUntilDestroyed([&] { ++clicks; });
+  trigger->Add(EEventTriggerType::PointerDown).SubscribeUntilDestroyed([&](const PointerEventData& e) {
     ++downs;
     EXPECT_EQ(e.pointerId, 3);
     EXPECT_EQ(e.pressPosition, Vector2(90, 95));

@@ -90,7 +90,7 @@ TEST_F(UiScene, WidgetsAndTheirReferencesLoadFromAFile) {
   EXPECT_EQ(scroll->content.get(), world.FindObject("Items")->GetComponent<RectTransform>());
 
   int clicks = 0;
-  button->onClick.Subscribe([&] { ++clicks; });
+  button->onClick.SubscribeUntilDestroyed([&] { ++clicks; });
   ui.InjectPointer(0, {150, 120}, true);
   world.Step();
   EXPECT_EQ(image->canvasRenderer()->GetColor(), Color::blue());

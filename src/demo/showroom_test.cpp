@@ -8,7 +8,7 @@
 #include "platform/fx/trail_renderer.h"
 #include "platform/render/render_test_util.h"
 #include "platform/render/renderer_component.h"
-#include "platform/render/showroom/showroom_director.h"
+#include "demo/showroom_director.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/ui_components.h"
 #include "platform/ui/ui_system.h"

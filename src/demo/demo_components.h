@@ -17,7 +17,7 @@ class TimedRunEnd final : public GameFramework::GameBehaviour {
   bool completeLevel = false;
 
   void OnGameStart() override;
-  void VisitFields(engine::FieldVisitor& v) override;
+  SNOWROLL_FIELDS(GameFramework::GameBehaviour, playDuration, completeLevel)
 };
 
 // Shows the hub's state on a label, so a person can follow the demo in the window.
@@ -33,7 +33,7 @@ class GameStateText final : public engine::Component {
   std::string levelCompletedText = "Level completed: tap to restart";
 
   void Update() override;
-  void VisitFields(engine::FieldVisitor& v) override;
+  SNOWROLL_FIELDS(engine::Component, label, coverText, playText, interludeText, gameOverText, levelCompletedText)
 };
 
 void RegisterDemoComponents();

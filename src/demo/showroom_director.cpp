@@ -1,4 +1,4 @@
-#include "platform/render/showroom/showroom_director.h"
+#include "demo/showroom_director.h"
 
 #include <cmath>
 
@@ -10,15 +10,7 @@
 namespace engine {
 
 void ShowroomDirector::OnEnable() {
-  if (!button) return;
-  subscribed_ = button;
-  subscription_ = button->onClick.Subscribe([this] { OnClick(); });
-}
-
-void ShowroomDirector::OnDisable() {
-  // The button may already be gone (scene teardown): only a live one still holds our handler.
-  if (subscribed_) subscribed_->onClick.Unsubscribe(subscription_);
-  subscribed_ = nullptr;
+  if (button) Listen(button->onClick, [this] { OnClick(); });
 }
 
 void ShowroomDirector::OnClick() {
@@ -48,20 +40,6 @@ void ShowroomDirector::Update() {
     sinceBurst_ -= burstInterval;
     burst->Emit(burstCount);
   }
-}
-
-void ShowroomDirector::VisitFields(FieldVisitor& v) {
-  v("trailTarget", trailTarget);
-  v("orbitCenter", orbitCenter);
-  v("orbitRadius", orbitRadius);
-  v("orbitSpeed", orbitSpeed);
-  v("trailGapEvery", trailGapEvery);
-  v("trailGapLength", trailGapLength);
-  v("burst", burst);
-  v("burstCount", burstCount);
-  v("burstInterval", burstInterval);
-  v("button", button);
-  v("label", label);
 }
 
 void RegisterShowroomComponents() { ComponentRegistry::Instance().Add<ShowroomDirector>(); }

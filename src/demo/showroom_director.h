@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/core/component.h"
-#include "platform/core/event.h"
 #include "platform/fx/particle_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
@@ -32,11 +31,12 @@ class ShowroomDirector final : public Component {
 
   int clickCount() const { return clicks_; }
 
+  SNOWROLL_FIELDS(Component, trailTarget, orbitCenter, orbitRadius, orbitSpeed, trailGapEvery, trailGapLength, burst,
+                  burstCount, burstInterval, button, label)
+
   void Start() override;
   void Update() override;
   void OnEnable() override;
-  void OnDisable() override;
-  void VisitFields(FieldVisitor& v) override;
 
  private:
   void OnClick();
@@ -44,8 +44,6 @@ class ShowroomDirector final : public Component {
   float elapsed_ = 0;
   float sinceBurst_ = 0;
   int clicks_ = 0;
-  Ref<ui::Button> subscribed_;
-  SubscriptionId subscription_ = 0;
 };
 
 // Registers the showroom's components with the component registry.

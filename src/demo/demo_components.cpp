@@ -1,4 +1,4 @@
-#include "app/demo_components.h"
+#include "demo/demo_components.h"
 
 #include "platform/core/component_registry.h"
 
@@ -16,11 +16,6 @@ void TimedRunEnd::OnGameStart() {
   });
 }
 
-void TimedRunEnd::VisitFields(engine::FieldVisitor& v) {
-  v("playDuration", playDuration);
-  v("completeLevel", completeLevel);
-}
-
 void GameStateText::Update() {
   GameFramework::Game* game = GameFramework::Game::Instance();
   if (!label || !game) return;
@@ -33,15 +28,6 @@ void GameStateText::Update() {
     case GameFramework::EGameState::LevelCompleted: text = &levelCompletedText; break;
   }
   if (label->text() != *text) label->SetText(*text);
-}
-
-void GameStateText::VisitFields(engine::FieldVisitor& v) {
-  v("label", label);
-  v("coverText", coverText);
-  v("playText", playText);
-  v("interludeText", interludeText);
-  v("gameOverText", gameOverText);
-  v("levelCompletedText", levelCompletedText);
 }
 
 void RegisterDemoComponents() {

@@ -44,6 +44,8 @@ usage: snowroll [options]
   --screenshot FILE     write a PNG of the screen at --at seconds and exit
   --at SECONDS          game time of the screenshot (default 0)
   --dpi N               screen dots per inch (overrides what the display reports)
+  --seed N              seed of the game's random draws (headless runs use a fixed one otherwise)
+  --version             print the version and exit
   --help                this text
 )";
 }
@@ -68,6 +70,15 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
       return true;
     });
   };
+  auto seed = [](std::optional<uint32_t>& field) {
+    return Setter([&field](const std::string& v) {
+      uint32_t n = 0;
+      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (ec != std::errc() || end != v.data() + v.size() || v.empty()) return false;
+      field = n;
+      return true;
+    });
+  };
   std::optional<double> at;
   const std::map<std::string, Setter> withValue = {
       {"--scene", text(o.scene)},
@@ -82,11 +93,16 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
       {"--screenshot", text(o.screenshotFile)},
       {"--at", positiveDouble(at, true)},
       {"--dpi", positiveDouble(o.dpi, true)},
+      {"--seed", seed(o.seed)},
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
       o.help = true;
+      continue;
+    }
+    if (arg == "--version") {
+      o.version = true;
       continue;
     }
     if (arg == "--headless") {

@@ -1,6 +1,7 @@
 // The snowroll program's command line.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +22,9 @@ struct AppOptions {
   std::string screenshotFile;      // write a PNG and exit
   double screenshotAt = 0.0;       // game seconds
   std::optional<float> dpi;
+  std::optional<uint32_t> seed;    // the random generator's seed; headless default is fixed
   bool help = false;
+  bool version = false;
 };
 
 // Parses argv; on a bad flag or value returns nothing and sets `error` to a one-line message.

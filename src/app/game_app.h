@@ -6,9 +6,6 @@
 
 namespace snowroll {
 
-// Registers every component type a scene file may name.
-void RegisterAllComponents();
-
 // Runs until the window closes, the game quits or a --frames/--seconds/--screenshot limit is
 // reached. Returns the process exit code.
 int RunGame(const AppOptions& options);

@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "app/game_app.h"
+#include "platform/core/application.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -13,6 +14,10 @@ int main(int argc, char** argv) {
   }
   if (options->help) {
     std::cout << snowroll::UsageText();
+    return 0;
+  }
+  if (options->version) {
+    std::cout << "snowroll " << engine::Application::version() << '\n';
     return 0;
   }
   return snowroll::RunGame(*options);

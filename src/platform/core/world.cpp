@@ -188,6 +188,17 @@ void World::Dispatch(F&& hook) {
   }
 }
 
+template <class F>
+void World::Phase(EFramePhase phase, F&& body) {
+  if (!phaseObserver_) {
+    body();
+    return;
+  }
+  phaseObserver_(phase, true);
+  body();
+  phaseObserver_(phase, false);
+}
+
 // ---- the frame -------------------------------------------------------------------------------
 
 void World::Step(int frames) {
@@ -212,7 +223,9 @@ void World::Frame(double unscaledDeltaTime) {
   c.realtime += unscaledDeltaTime;
   ++c.frameCount;
 
-  for (WorldSystem* s : systems_) s->BeginFrame();
+  Phase(EFramePhase::Input, [&] {
+    for (WorldSystem* s : systems_) s->BeginFrame();
+  });
 
   RunPendingStarts();
   c.fixedAccumulator += c.deltaTime;
@@ -221,25 +234,37 @@ void World::Frame(double unscaledDeltaTime) {
     c.fixedAccumulator -= step;
     c.fixedTime += step;
     c.inFixedStep = true;
-    Dispatch([](Component* x) { x->FixedUpdate(); });
-    for (WorldSystem* s : systems_) s->Simulate(static_cast<float>(step));
-    RunRoutines(EWait::FixedUpdate);
+    Phase(EFramePhase::FixedUpdate, [&] { Dispatch([](Component* x) { x->FixedUpdate(); }); });
+    Phase(EFramePhase::Physics, [&] {
+      for (WorldSystem* s : systems_) s->Simulate(static_cast<float>(step));
+      RunRoutines(EWait::FixedUpdate);
+    });
     c.inFixedStep = false;
     RunPendingStarts();
   }
 
   RunPendingStarts();
-  Dispatch([](Component* x) { x->Update(); });
-  RunRoutines(EWait::NextFrame);
-  RunInvokes();
-  RunTimedDestroys();
-  for (WorldSystem* s : systems_) s->Animate(c.deltaTime);
-  Dispatch([](Component* x) { x->LateUpdate(); });
-  RunRoutines(EWait::EndOfFrame);
-  FlushDestroyed();
-  LoadRequestedScene();
-  for (WorldSystem* s : systems_) s->EndFrame();
-  for (WorldSystem* s : systems_) s->Render();
+  Phase(EFramePhase::Update, [&] { Dispatch([](Component* x) { x->Update(); }); });
+  Phase(EFramePhase::Routines, [&] {
+    RunRoutines(EWait::NextFrame);
+    RunInvokes();
+    RunTimedDestroys();
+  });
+  Phase(EFramePhase::Animation, [&] {
+    for (WorldSystem* s : systems_) s->Animate(c.deltaTime);
+  });
+  Phase(EFramePhase::LateUpdate, [&] {
+    Dispatch([](Component* x) { x->LateUpdate(); });
+    RunRoutines(EWait::EndOfFrame);
+  });
+  Phase(EFramePhase::Destruction, [&] { FlushDestroyed(); });
+  Phase(EFramePhase::SceneLoad, [&] { LoadRequestedScene(); });
+  Phase(EFramePhase::EndFrame, [&] {
+    for (WorldSystem* s : systems_) s->EndFrame();
+  });
+  Phase(EFramePhase::Render, [&] {
+    for (WorldSystem* s : systems_) s->Render();
+  });
 }
 
 void World::AddSystem(WorldSystem* system) {

@@ -49,6 +49,9 @@ class WorldSystem {
   virtual void ObjectDestroyed(Object* /*object*/) {}
 };
 
+// The phases of a frame, in the order they run (fixed steps repeat FixedUpdate and Physics).
+enum class EFramePhase { Input, FixedUpdate, Physics, Update, Routines, Animation, LateUpdate, Destruction, SceneLoad, EndFrame, Render };
+
 struct WorldOptions {
   // Seconds per Step(); real clocks are not read when > 0 (headless, deterministic).
   double fixedFrameTime = 1.0 / 60.0;
@@ -73,6 +76,10 @@ class World {
   // One frame of the configured fixed frame time; or of `unscaledDeltaTime` real seconds.
   void Step(int frames = 1);
   void Frame(double unscaledDeltaTime);
+
+  // Told when each phase of a frame begins and ends (frame statistics, the frame-order test).
+  // Costs one check per phase when unset.
+  void SetPhaseObserver(std::function<void(EFramePhase phase, bool begin)> observer) { phaseObserver_ = std::move(observer); }
 
   void AddSystem(WorldSystem* system);
   void RemoveSystem(WorldSystem* system);
@@ -175,6 +182,9 @@ class World {
   void LoadRequestedScene();
   template <class F>
   void Dispatch(F&& hook);
+  // Runs `body` as one phase, telling the observer (if any) where it begins and ends.
+  template <class F>
+  void Phase(EFramePhase phase, F&& body);
 
   WorldOptions options_;
   World* previous_;
@@ -196,6 +206,7 @@ class World {
   std::vector<WorldSystem*> systems_;
   std::vector<std::unique_ptr<WorldSystem>> owned_;  // freed after every object
   std::function<void(World&, const std::string&)> sceneLoader_;
+  std::function<void(EFramePhase, bool)> phaseObserver_;
   std::string activeScene_;
   std::string pendingScene_;
   bool sceneLoadRequested_ = false;

@@ -17,13 +17,15 @@ namespace fs = std::filesystem;
 namespace {
 
 // The data folder when nothing says otherwise: $SNOWROLL_DATA_DIR, else the nearest "data" folder
-// beside the program or above it (a build tree sits inside the repository).
+// beside the program or above it (a build tree sits inside the repository), or an installed
+// share/snowroll folder above it (bin/snowroll beside share/snowroll).
 std::string FindDefaultDataDirectory() {
   if (const char* env = std::getenv("SNOWROLL_DATA_DIR"); env && *env) return env;
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   for (fs::path dir = ec ? fs::current_path(ec) : exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
     if (fs::is_directory(dir / "data" / "scenes", ec)) return (dir / "data").string();
+    if (fs::is_directory(dir / "share" / "snowroll" / "scenes", ec)) return (dir / "share" / "snowroll").string();
     if (dir == dir.parent_path()) break;
   }
   return "data";

@@ -1,0 +1,83 @@
+#include "platform/host/host.h"
+
+#include <SDL2/SDL.h>
+
+#include "platform/audio/audio_system.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/fx/fx_system.h"
+#include "platform/haptics/haptics.h"
+#include "platform/input/input.h"
+#include "platform/input/input_system.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+#include "platform/storage/key_value_store.h"
+#include "platform/ui/ui_system.h"
+
+namespace engine {
+
+Host::Host(HostOptions options) {
+  store_ = options.saveDir.empty() ? KeyValueStore::InMemory() : KeyValueStore::Open(options.saveDir + "/snowroll.db");
+  PlayerPrefs::SetStore(store_.get());
+
+  const bool realTime = options.world.fixedFrameTime <= 0;
+  seed_ = options.seed.value_or(realTime ? static_cast<uint32_t>(Time::SystemTickCount()) : kDefaultSeed);
+  Random::InitState(static_cast<int32_t>(seed_));
+
+  world_ = std::make_unique<World>(options.world);
+  World& w = *world_;
+  // The order of adoption is the order of each phase's calls.
+  input_ = w.AdoptSystem(std::make_unique<InputSystem>());
+  input_->LoadAxesFile();
+  ui_ = w.AdoptSystem(std::make_unique<UiSystem>(w));  // reads this frame's pointers
+  fx_ = w.AdoptSystem(std::make_unique<FxSystem>());  // particles follow what the animators moved
+  haptics_ = w.AdoptSystem(std::make_unique<HapticsSystem>());
+  AudioOptions audio;
+  audio.useDevice = options.audioDevice;
+  audio_ = w.AdoptSystem(std::make_unique<AudioSystem>(audio));
+  w.AdoptSystem(std::make_unique<StoreCommitSystem>(*store_));
+  if (options.window) {
+    renderer_ = w.AdoptSystem(std::make_unique<Renderer>(*options.window));
+    UiSystem* ui = ui_;
+    renderer_->SetUiSource([ui](UiDrawList& list) { ui->Build(list); });
+  }
+  window_ = options.window;
+  dpi_ = options.dpi;
+  if (window_) input_->SetTouchScreen(SDL_GetNumTouchDevices() > 0);
+  SyncScreen();
+}
+
+void Host::SyncScreen() {
+  if (window_) {
+    Screen::SetSize(window_->drawableWidth(), window_->drawableHeight());
+    input_->SetPixelsPerPoint(window_->pixelsPerPoint());
+    float ddpi = 0;
+    if (!dpi_ && SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0) Screen::SetDpi(ddpi * window_->pixelsPerPoint());
+  }
+  if (dpi_) Screen::SetDpi(*dpi_);
+}
+
+void Host::PumpEvents() {
+  if (!window_) return;
+  World& w = *world_;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    window_->HandleEvent(e);
+    input_->HandleEvent(e);
+    haptics_->HandleEvent(e);
+    if (e.type == SDL_QUIT) w.RequestQuit();
+    if (e.type == SDL_APP_WILLENTERBACKGROUND) w.SetApplicationPaused(true);
+    if (e.type == SDL_APP_DIDENTERFOREGROUND) w.SetApplicationPaused(false);
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED) w.SetApplicationPaused(true);
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED) w.SetApplicationPaused(false);
+  }
+  if (window_->closeRequested()) w.RequestQuit();
+  SyncScreen();
+}
+
+Host::~Host() {
+  world_.reset();
+  PlayerPrefs::SetStore(nullptr);
+}
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#include "umbrella/all_components.h"
+
+#include "demo/demo_components.h"
+#include "demo/showroom_director.h"
+#include "game_flow/game_flow_components.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/component_registry.h"
+#include "platform/fx/fx_system.h"
+#include "platform/physics/physics.h"
+#include "platform/render/renderer_component.h"
+#include "platform/ui/ui_components.h"
+#include "sdk/core/sdk_core_components.h"
+
+namespace snowroll {
+
+void RegisterAllComponents() {
+  engine::RegisterCoreComponents();
+  engine::RegisterPhysicsComponents();
+  engine::RegisterRenderComponents();
+  engine::RegisterFxComponents();
+  engine::RegisterUiComponents();
+  engine::RegisterAudioComponents();
+  GameFramework::RegisterGameFlowComponents();
+  Brisk::RegisterSdkCoreComponents();
+  engine::RegisterShowroomComponents();
+  RegisterDemoComponents();
+}
+
+}  // namespace snowroll

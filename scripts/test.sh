@@ -17,6 +17,13 @@ cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$JOBS"
 ctest --preset ci -j "$JOBS"
 
+echo "== the installed program plays from anywhere"
+rm -rf build/ci-install
+cmake --install build/ci --prefix "$PWD/build/ci-install" >/dev/null
+save=$(mktemp -d)
+(cd / && env -u SNOWROLL_DATA_DIR "$OLDPWD/build/ci-install/bin/snowroll" --headless --frames 30 --save-dir "$save" >/dev/null)
+rm -rf "$save"
+
 echo "== benchmarks (one short pass each)"
 for b in build/ci/bench/*_bench; do
   [ -x "$b" ] || continue

@@ -47,6 +47,7 @@ TEST(HubDemoScenario, SameInputGivesTheSameEvents) {
                              WorkDir("b"));
   ASSERT_EQ(a.exitCode, 0);
   EXPECT_EQ(a.events, b.events);
+  EXPECT_EQ(a.summary, b.summary);
 }
 
 TEST(HubDemoScenario, ARecordedGameReplaysToTheSameEvents) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/audio/audio_source.h"
+#include "platform/core/live_instances.h"
 #include "platform/core/log.h"
 
 namespace engine {
@@ -17,11 +18,6 @@ namespace {
 constexpr int kMaxVoices = 64;
 // A frame longer than this (a debugger pause) does not render minutes of sound at once.
 constexpr double kMaxFrameSeconds = 10.0;
-
-std::vector<AudioSystem*>& LiveSystems() {
-  static std::vector<AudioSystem*> systems;
-  return systems;
-}
 
 ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* Ctx(void* p) { return static_cast<ALCcontext*>(p); }
@@ -42,12 +38,11 @@ AudioSystem::AudioSystem(AudioOptions options) : frequency_(options.frequency) {
       Debug::LogWarning("AudioSystem : Open : no OpenAL device at all, the game is silent");
     }
   }
-  LiveSystems().push_back(this);
+  LiveInstances<AudioSystem>::Join(this);
 }
 
 AudioSystem::~AudioSystem() {
-  auto& live = LiveSystems();
-  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  LiveInstances<AudioSystem>::Leave(this);
   if (context_) {
     alcMakeContextCurrent(Ctx(context_));
     for (auto& [id, channel] : channels_) {
@@ -61,10 +56,10 @@ AudioSystem::~AudioSystem() {
   }
   if (device_) alcCloseDevice(Dev(device_));
   // The system that was current before this one takes the AL context back.
-  if (!live.empty() && live.back()->context_) alcMakeContextCurrent(Ctx(live.back()->context_));
+  if (AudioSystem* previous = Current(); previous && previous->context_) alcMakeContextCurrent(Ctx(previous->context_));
 }
 
-AudioSystem* AudioSystem::Current() { return LiveSystems().empty() ? nullptr : LiveSystems().back(); }
+AudioSystem* AudioSystem::Current() { return LiveInstances<AudioSystem>::Current(); }
 
 // Makes a context on `device` current and keeps both; closes the device on failure.
 bool AudioSystem::AttachContext(void* handle, const int* attributes) {

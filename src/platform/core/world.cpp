@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/core/live_instances.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 
 namespace engine {
 namespace {
-
-std::vector<World*>& Worlds() {
-  static std::vector<World*> worlds;
-  return worlds;
-}
 
 }  // namespace
 
@@ -39,7 +35,7 @@ struct World::InvokeSlot {
 World::World(WorldOptions options) : options_(options), previous_(Current()) {
   clock_.fixedDeltaTime = options.fixedDeltaTime;
   clock_.maximumDeltaTime = options.maximumDeltaTime;
-  Worlds().push_back(this);
+  LiveInstances<World>::Join(this);
 }
 
 World::~World() {
@@ -57,14 +53,10 @@ World::~World() {
   }
   routines_.clear();
   owned_.clear();
-  auto& worlds = Worlds();
-  worlds.erase(std::remove(worlds.begin(), worlds.end(), this), worlds.end());
+  LiveInstances<World>::Leave(this);
 }
 
-World* World::Current() {
-  auto& worlds = Worlds();
-  return worlds.empty() ? nullptr : worlds.back();
-}
+World* World::Current() { return LiveInstances<World>::Current(); }
 
 GameObject* World::CreateGameObject(std::string name) {
   auto owned = std::unique_ptr<GameObject>(new GameObject(this, std::move(name)));

@@ -5,17 +5,13 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/core/live_instances.h"
 #include "platform/core/log.h"
 
 namespace engine {
 namespace {
 
 constexpr size_t kMaxRecord = 4096;
-
-std::vector<HapticsSystem*>& LiveSystems() {
-  static std::vector<HapticsSystem*> systems;
-  return systems;
-}
 
 class SilentDevice final : public IHapticsDevice {
  public:
@@ -58,17 +54,16 @@ const std::vector<HapticPulse>& HapticPulses(EHapticPattern pattern) {
 }
 
 HapticsSystem::HapticsSystem() {
-  LiveSystems().push_back(this);
+  LiveInstances<HapticsSystem>::Join(this);
   OpenController();
 }
 
 HapticsSystem::~HapticsSystem() {
   CloseController();
-  auto& live = LiveSystems();
-  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  LiveInstances<HapticsSystem>::Leave(this);
 }
 
-HapticsSystem* HapticsSystem::Current() { return LiveSystems().empty() ? nullptr : LiveSystems().back(); }
+HapticsSystem* HapticsSystem::Current() { return LiveInstances<HapticsSystem>::Current(); }
 
 double HapticsSystem::Now() const {
   World* world = World::Current();

@@ -17,9 +17,12 @@
 namespace engine {
 
 enum class EParticleSystemSimulationSpace { Local = 0, World = 1 };
+SNOWROLL_ENUM(EParticleSystemSimulationSpace, Local, World)
 enum class EParticleSystemStopAction { None = 0, Disable = 1, Destroy = 2, Callback = 3 };
+SNOWROLL_ENUM(EParticleSystemStopAction, None, Disable, Destroy, Callback)
 enum class EParticleSystemStopBehavior { StopEmittingAndClear = 0, StopEmitting = 1 };
 enum class EParticleSystemShape { Sphere = 0, Cone = 1 };
+SNOWROLL_ENUM(EParticleSystemShape, Sphere, Cone)
 
 class ParticleSystem final : public RendererComponent {
   SNOWROLL_COMPONENT("ParticleSystem")

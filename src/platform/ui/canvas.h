@@ -14,6 +14,7 @@
 namespace engine {
 
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+SNOWROLL_ENUM(RenderMode, ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace)
 
 // A root of interface elements covering the whole window. Canvases draw in ascending
 // sortingOrder (equal orders: the one created later on top); inside one canvas, hierarchy order
@@ -47,6 +48,7 @@ class CanvasScaler final : public Component {
 
  public:
   enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+  SNOWROLL_MEMBER_ENUM(ScaleMode, ConstantPixelSize, ScaleWithScreenSize)
   ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
   float scaleFactor = 1;
   Vector2 referenceResolution{800, 600};

@@ -11,6 +11,7 @@
 namespace engine {
 
 enum class EEventTriggerType { PointerEnter = 0, PointerExit = 1, PointerDown = 2, PointerUp = 3, PointerClick = 4 };
+SNOWROLL_ENUM(EEventTriggerType, PointerEnter, PointerExit, PointerDown, PointerUp, PointerClick)
 
 struct PointerEventData {
   int pointerId = 0;        // -1 for the left mouse button, otherwise the touch id

@@ -60,7 +60,9 @@ class Image final : public Graphic {
 
  public:
   enum class Type { Simple = 0, Filled = 1 };
+  SNOWROLL_MEMBER_ENUM(Type, Simple, Filled)
   enum class FillMethod { Horizontal = 0, Vertical = 1, Radial360 = 2 };
+  SNOWROLL_MEMBER_ENUM(FillMethod, Horizontal, Vertical, Radial360)
   // fillOrigin values: Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top;
   // Radial360 0 bottom, 1 right, 2 top, 3 left.
 
@@ -89,6 +91,7 @@ class Text : public Graphic {
 
  public:
   enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
+  SNOWROLL_MEMBER_ENUM(HorizontalWrapMode, Wrap, Overflow)
 
   std::string font;  // file stem; empty for the default font
   int fontSize = 14;  // canvas units

@@ -75,6 +75,7 @@ class ContentSizeFitter final : public Component {
 
  public:
   enum class FitMode { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
+  SNOWROLL_MEMBER_ENUM(FitMode, Unconstrained, MinSize, PreferredSize)
   FitMode horizontalFit = FitMode::Unconstrained;
   FitMode verticalFit = FitMode::Unconstrained;
 

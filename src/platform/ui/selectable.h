@@ -31,6 +31,7 @@ class Selectable : public Component,
                    public IPointerUpHandler {
  public:
   enum class Transition { None = 0, ColorTint = 1 };
+  SNOWROLL_MEMBER_ENUM(Transition, None, ColorTint)
   enum class SelectionState { Normal = 0, Highlighted = 1, Pressed = 2, Disabled = 3 };
 
   bool interactable = true;

@@ -5,7 +5,7 @@
 namespace engine {
 namespace {
 
-pugi::xml_node Node(pugi::xml_node_struct* n) { return pugi::xml_node(n); }
+pugi::xml_node Node(void* n) { return pugi::xml_node(static_cast<pugi::xml_node_struct*>(n)); }
 
 bool IsElementNamed(const pugi::xml_node& n, std::string_view name) {
   return n.type() == pugi::node_element && name == n.name();
@@ -20,6 +20,24 @@ void AppendText(const pugi::xml_node& root, std::string& out) {
     if (n.type() == pugi::node_element && n.first_child()) {
       n = n.first_child();
       continue;
+    }
+    while (n != root && !n.next_sibling()) n = n.parent();
+    if (n == root) break;
+    n = n.next_sibling();
+  }
+}
+
+// Every element below `root` in document order, without recursion (see AppendText).
+template <class F>
+void ForEachElement(const pugi::xml_node& root, F&& visit) {
+  pugi::xml_node n = root.first_child();
+  while (n) {
+    if (n.type() == pugi::node_element) {
+      visit(n);
+      if (n.first_child()) {
+        n = n.first_child();
+        continue;
+      }
     }
     while (n != root && !n.next_sibling()) n = n.parent();
     if (n == root) break;
@@ -68,7 +86,9 @@ std::string XmlElement::InnerText() const {
   return out;
 }
 
-XmlDocument::XmlDocument() : doc_(std::make_unique<pugi::xml_document>()) {}
+struct XmlDocument::Impl : pugi::xml_document {};
+
+XmlDocument::XmlDocument() : doc_(std::make_unique<Impl>()) {}
 XmlDocument::XmlDocument(XmlDocument&&) noexcept = default;
 XmlDocument& XmlDocument::operator=(XmlDocument&&) noexcept = default;
 XmlDocument::~XmlDocument() = default;
@@ -97,6 +117,14 @@ XmlElement XmlDocument::FindFirst(std::string_view name) const {
   pugi::xml_node found =
       doc_->find_node([&](const pugi::xml_node& n) { return IsElementNamed(n, name); });
   return XmlElement(found.internal_object());
+}
+
+std::vector<XmlElement> XmlDocument::FindAll(std::string_view name) const {
+  std::vector<XmlElement> out;
+  ForEachElement(*doc_, [&](const pugi::xml_node& n) {
+    if (name == n.name()) out.push_back(XmlElement(n.internal_object()));
+  });
+  return out;
 }
 
 }  // namespace engine

@@ -12,11 +12,6 @@
 #include <string_view>
 #include <vector>
 
-namespace pugi {
-struct xml_node_struct;
-class xml_document;
-}  // namespace pugi
-
 namespace engine {
 
 class XmlElement {
@@ -39,8 +34,8 @@ class XmlElement {
 
  private:
   friend class XmlDocument;
-  explicit XmlElement(pugi::xml_node_struct* node) : node_(node) {}
-  pugi::xml_node_struct* node_ = nullptr;
+  explicit XmlElement(void* node) : node_(node) {}
+  void* node_ = nullptr;  // the parser's node, kept opaque so no parser type leaks out
 };
 
 class XmlDocument {
@@ -56,10 +51,13 @@ class XmlDocument {
   XmlElement Root() const;
   // The first element with this name anywhere in the document (depth first, document order).
   XmlElement FindFirst(std::string_view name) const;
+  // Every element with this name anywhere in the document, in document order (nested ones too).
+  std::vector<XmlElement> FindAll(std::string_view name) const;
 
  private:
+  struct Impl;
   XmlDocument();
-  std::unique_ptr<pugi::xml_document> doc_;
+  std::unique_ptr<Impl> doc_;
 };
 
 }  // namespace engine

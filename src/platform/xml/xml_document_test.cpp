@@ -36,6 +36,15 @@ TEST(XmlDocumentTest, ChildrenAndAttributesForStringTables) {
   EXPECT_EQ(strings[1].Attribute("missing"), "");
 }
 
+TEST(XmlDocumentTest, FindAllListsNestedElementsInDocumentOrder) {
+  auto doc = XmlDocument::Parse(R"(<Strings><String id="a"/><Group><String id="b"><String id="c"/></String></Group><String id="d"/></Strings>)");
+  ASSERT_TRUE(doc);
+  std::vector<std::string> ids;
+  for (const XmlElement& e : doc->FindAll("String")) ids.push_back(e.Attribute("id"));
+  EXPECT_EQ(ids, (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_TRUE(doc->FindAll("Missing").empty());
+}
+
 // Outside data may nest as deep as it likes: reading its text must not run out of stack.
 TEST(XmlDocumentTest, DeeplyNestedTextIsReadWithoutRecursion) {
   constexpr int kDepth = 200000;

@@ -3,6 +3,7 @@
 #include "demo/demo_components.h"
 #include "demo/showroom_director.h"
 #include "game_flow/game_flow_components.h"
+#include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/component_registry.h"
 #include "platform/fx/fx_system.h"
@@ -19,6 +20,7 @@ void RegisterAllComponents() {
   engine::RegisterRenderComponents();
   engine::RegisterFxComponents();
   engine::RegisterUiComponents();
+  engine::RegisterAnimComponents();
   engine::RegisterAudioComponents();
   GameFramework::RegisterGameFlowComponents();
   Brisk::RegisterSdkCoreComponents();

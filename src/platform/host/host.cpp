@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/anim/animation_system.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
@@ -30,6 +31,7 @@ Host::Host(HostOptions options) {
   input_ = w.AdoptSystem(std::make_unique<InputSystem>());
   input_->LoadAxesFile();
   ui_ = w.AdoptSystem(std::make_unique<UiSystem>(w));  // reads this frame's pointers
+  animation_ = w.AdoptSystem(std::make_unique<AnimationSystem>(&w));
   fx_ = w.AdoptSystem(std::make_unique<FxSystem>());  // particles follow what the animators moved
   haptics_ = w.AdoptSystem(std::make_unique<HapticsSystem>());
   AudioOptions audio;

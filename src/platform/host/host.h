@@ -61,6 +61,7 @@ class Host {
   World& world() { return *world_; }
   InputSystem& input() { return *input_; }
   UiSystem& ui() { return *ui_; }
+  AnimationSystem& animation() { return *animation_; }
   FxSystem& fx() { return *fx_; }
   HapticsSystem& haptics() { return *haptics_; }
   AudioSystem& audio() { return *audio_; }
@@ -83,6 +84,7 @@ class Host {
   std::unique_ptr<World> world_;
   InputSystem* input_ = nullptr;
   UiSystem* ui_ = nullptr;
+  AnimationSystem* animation_ = nullptr;
   FxSystem* fx_ = nullptr;
   HapticsSystem* haptics_ = nullptr;
   AudioSystem* audio_ = nullptr;

@@ -7,6 +7,8 @@
 #include "platform/host/host.h"
 #include "platform/render/render_test_util.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 #include "umbrella/all_components.h"
 
@@ -31,8 +33,16 @@ class ShowroomTest : public ::testing::Test {
     host_->Step();
     return host_->renderer()->ReadPixels();
   }
+  static Color Pixel(const Image& image, int x, int y) {
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height) {
+      ADD_FAILURE() << "pixel (" << x << ", " << y << ") is off the screen";
+      return Color::clear();
+    }
+    const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+    return Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
+  }
   static Color PixelAt(const Image& image, Vector3 screen) {
-    return testing::OffscreenTestOfSize<270, 480>::Pixel(image, static_cast<int>(screen.x), static_cast<int>(screen.y));
+    return Pixel(image, static_cast<int>(screen.x), static_cast<int>(screen.y));
   }
   static Vector2 ScreenSize() { return Vector2(270, 480); }
 
@@ -61,7 +71,7 @@ TEST_F(ShowroomTest, ShowsTheBallTheTrailAndThePanel) {
 
   auto* panel = host_->world().FindObject("Panel")->GetComponent<RectTransform>();
   Rect rect = panel->WorldRect();
-  Color inside = testing::OffscreenTestOfSize<270, 480>::Pixel(image, static_cast<int>(rect.x + 4), static_cast<int>(rect.y + 4));
+  Color inside = Pixel(image, static_cast<int>(rect.x + 4), static_cast<int>(rect.y + 4));
   EXPECT_LT(inside.r, 0.3f);  // the dark panel over the light snow
   EXPECT_LT(inside.g, 0.3f);
 }

@@ -1,6 +1,10 @@
 #include "platform/services/local_services.h"
 
+#include <SDL2/SDL_misc.h>
+
 #include <chrono>
+
+#include "platform/core/log.h"
 
 namespace engine {
 namespace {
@@ -146,6 +150,22 @@ std::optional<IAdvertisingIdClient::Info> LocalAdvertisingIdClient::GetAdvertisi
   return Info{options_.advertisingId, options_.limitAdTracking};
 }
 
+// --- links -----------------------------------------------------------------------------------
+
+bool LocalUrlOpener::OpenUrl(const std::string& url) {
+  if (!IsOpenableUrl(url)) {
+    Debug::LogWarning("LocalUrlOpener : OpenUrl : refused a link that is not an http, https or mailto link");
+    return false;
+  }
+  opened_.push_back(url);
+  const size_t colon = url.find(':');
+  outbox_.Write("system", "open_url", {{"scheme", url.substr(0, colon)}, {"target", url.substr(0, url.find('?'))}});
+  if (options_.openLinksInSystem && SDL_OpenURL(url.c_str()) != 0) {
+    Debug::LogWarning("LocalUrlOpener : OpenUrl : the system could not open the link");
+  }
+  return true;
+}
+
 // --- the set ---------------------------------------------------------------------------------
 
 LocalServices::LocalServices(LocalServicesOptions o)
@@ -155,7 +175,11 @@ LocalServices::LocalServices(LocalServicesOptions o)
       crashReporting(outbox),
       social(outbox, options.socialInitSucceeds),
       attribution(outbox),
-      advertisingId(options) {}
+      advertisingId(options),
+      mediation(outbox, options.mediation),
+      ratePrompt(outbox, options.ratePrompt),
+      reachability(options),
+      urlOpener(outbox, options) {}
 
 LocalServices::~LocalServices() {
   if (OutsideServices::Current().analytics == &analytics) OutsideServices::Install({});
@@ -164,7 +188,8 @@ LocalServices::~LocalServices() {
 void LocalServices::Install() { OutsideServices::Install(services()); }
 
 OutsideServices LocalServices::services() {
-  return {&analytics, &crashReporting, &social, &attribution, &advertisingId};
+  IMediationSdk* ads = options.mediation.answer == EAdsAnswer::None ? nullptr : &mediation;
+  return {&analytics, &crashReporting, &social, &attribution, &advertisingId, ads, &ratePrompt, &reachability, &urlOpener};
 }
 
 }  // namespace engine

@@ -3,8 +3,11 @@
 // They behave like the vendors' SDKs where the game can tell the difference: the analytics
 // readiness check answers on a worker thread after a delay, with a configurable status;
 // analytics events are kept only while collection is enabled; the social SDK's start and the
-// advertising-id lookup can be made to fail. Whatever a real service would receive is written
-// to the outbox (service_outbox.h). Nothing here logs an identifier, a key or an advertising id.
+// advertising-id lookup can be made to fail; the mediation SDK (local_mediation_sdk.h) and the
+// rate prompt (local_rate_prompt.h) show real panels; the network's reachability is set here; the
+// link opener hands http, https and mailto links to the system only when asked to (the desktop
+// window), and always records them. Whatever a real service would receive is written to the
+// outbox (service_outbox.h). Nothing here logs an identifier, a key or an advertising id.
 //
 //   engine::LocalServices services({.saveFolder = saveDir});
 //   services.Install();        // OutsideServices::Current() now points at the stand-ins
@@ -16,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/services/local_mediation_sdk.h"
+#include "platform/services/local_rate_prompt.h"
 #include "platform/services/outside_services.h"
 #include "platform/services/service_outbox.h"
 
@@ -32,6 +37,13 @@ struct LocalServicesOptions {
   bool limitAdTracking = false;
   // Empty: the device has no advertising identifier (a desktop), and the SDK reports the zero one.
   std::string advertisingId{};
+  // answer None leaves the mediation SDK out (services().mediation is null).
+  LocalMediationOptions mediation{};
+  LocalRatePromptOptions ratePrompt{};
+  ENetworkReachability reachability = ENetworkReachability::ReachableViaLocalAreaNetwork;
+  // Hand links to the system's browser and mail app (the desktop window); otherwise they are
+  // only recorded.
+  bool openLinksInSystem = false;
 };
 
 class LocalAnalyticsService final : public IAnalyticsService {
@@ -111,6 +123,29 @@ class LocalAdvertisingIdClient final : public IAdvertisingIdClient {
   const LocalServicesOptions& options_;
 };
 
+class LocalNetworkReachability final : public INetworkReachability {
+ public:
+  explicit LocalNetworkReachability(const LocalServicesOptions& options) : options_(options) {}
+  ENetworkReachability Reachability() const override { return options_.reachability; }
+
+ private:
+  const LocalServicesOptions& options_;
+};
+
+class LocalUrlOpener final : public IUrlOpener {
+ public:
+  LocalUrlOpener(ServiceOutbox& outbox, const LocalServicesOptions& options) : outbox_(outbox), options_(options) {}
+  // The outbox gets the scheme and the link up to its query (a mail's body stays private).
+  bool OpenUrl(const std::string& url) override;
+  // Every link opened, in full (tests).
+  const std::vector<std::string>& opened() const { return opened_; }
+
+ private:
+  ServiceOutbox& outbox_;
+  const LocalServicesOptions& options_;
+  std::vector<std::string> opened_;
+};
+
 // Owns one outbox and one stand-in of each service.
 class LocalServices {
  public:
@@ -130,6 +165,10 @@ class LocalServices {
   LocalSocialSdk social;
   LocalAttributionSdk attribution;
   LocalAdvertisingIdClient advertisingId;
+  LocalMediationSdk mediation;
+  LocalRatePrompt ratePrompt;
+  LocalNetworkReachability reachability;
+  LocalUrlOpener urlOpener;
 };
 
 }  // namespace engine

@@ -9,31 +9,14 @@
 #include <thread>
 
 #include "platform/core/log.h"
+#include "platform/services/services_test_support.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::random_device rd;
-    path = fs::temp_directory_path() / ("snowroll-services-" + std::to_string(rd()) + std::to_string(rd()));
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  fs::path path;
-};
-
-std::vector<nlohmann::ordered_json> ReadLines(const std::string& file) {
-  std::vector<nlohmann::ordered_json> lines;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::ordered_json::parse(line));
-  return lines;
-}
+using services_test::ReadLines;
+using services_test::TempFolder;
 
 std::vector<std::string> Keys(const nlohmann::ordered_json& object) {
   std::vector<std::string> keys;
@@ -157,9 +140,7 @@ TEST_F(LocalServicesTest, TheAttributionKeyNeverLeavesThroughTheOutbox) {
   s.attribution.OptInParams({"country"});
   s.attribution.Connect();
   s.attribution.SendEvent("interstitial_start", "4");
-  std::ifstream in(s.outbox.filePath());
-  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(all.find(key), std::string::npos);
+  EXPECT_EQ(services_test::ReadAll(s.outbox.filePath()).find(key), std::string::npos);
   auto lines = Outbox(s);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0]["keySet"], true);

@@ -1,5 +1,7 @@
 // The outside services a phone build talks to: mobile analytics with crash reporting, a social
-// SDK, an install-attribution SDK and the device's advertising-identifier client.
+// SDK, an install-attribution SDK, the device's advertising-identifier client, the ads-mediation
+// SDK (mediation_sdk.h), the store's rate prompt (rate_prompt.h), the network's reachability and
+// the system's link opener.
 //
 // Game code reaches each one only through these interfaces. A device build installs adapters
 // over the vendors' SDKs; the desktop game and the tests install the local stand-ins
@@ -74,6 +76,32 @@ class IAdvertisingIdClient {
   virtual std::optional<Info> GetAdvertisingIdInfo() = 0;
 };
 
+enum class ENetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
+// "NotReachable", "ReachableViaCarrierDataNetwork", "ReachableViaLocalAreaNetwork".
+const char* NetworkReachabilityName(ENetworkReachability reachability);
+
+class INetworkReachability {
+ public:
+  virtual ~INetworkReachability() = default;
+  virtual ENetworkReachability Reachability() const = 0;
+};
+
+// Hands a link to the system (the browser, the mail app). Only http, https and mailto links are
+// opened; anything else is refused and false is returned.
+class IUrlOpener {
+ public:
+  virtual ~IUrlOpener() = default;
+  virtual bool OpenUrl(const std::string& url) = 0;
+};
+
+// Whether a link may be handed to the system: an http, https or mailto scheme (any case), then at
+// least one character, and no spaces or control characters anywhere.
+bool IsOpenableUrl(const std::string& url);
+
+class IMediationSdk;
+class IRatePrompt;
+
 // The installed set. Installed and read on the main thread.
 struct OutsideServices {
   IAnalyticsService* analytics = nullptr;
@@ -81,6 +109,10 @@ struct OutsideServices {
   ISocialSdk* social = nullptr;
   IAttributionSdk* attribution = nullptr;
   IAdvertisingIdClient* advertisingId = nullptr;
+  IMediationSdk* mediation = nullptr;
+  IRatePrompt* ratePrompt = nullptr;
+  INetworkReachability* reachability = nullptr;
+  IUrlOpener* urlOpener = nullptr;
 
   static const OutsideServices& Current();
   static void Install(const OutsideServices& services);

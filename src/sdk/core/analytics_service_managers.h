@@ -60,6 +60,7 @@ class FirebaseAnalyticsManager final : public engine::Component {
 
   bool initialised = false;
   std::vector<BriskStoredEvent> storedEvents;
+  SNOWROLL_FIELDS(engine::Component, initialised)
 
   // Sends at once when the service is ready; before that keeps the first ten events.
   void SendEvent(const std::string& name, const std::vector<EventProperty>& properties);
@@ -77,6 +78,7 @@ class FacebookSDKManager final : public engine::Component {
 
  public:
   bool initialised = false;
+  SNOWROLL_FIELDS(engine::Component, initialised)
 
   void Initialize();
   void UpdatePrivacySettings();
@@ -90,7 +92,8 @@ class TenjinManager final : public engine::Component {
   SNOWROLL_COMPONENT("TenjinManager")
 
  public:
-  // The attribution account key: 32 upper-case letters and digits. Never logged.
+  // The attribution account key: 32 upper-case letters and digits. Never logged, and not a field
+  // (a copied or saved object tree must not carry it): start-up sets it from the settings.
   std::string apiKey;
 
   void Connect();

@@ -22,6 +22,7 @@ class BriskABTestManager final : public engine::Component, public BriskSingleIns
 
  public:
   int currentCohortIndex = -1;
+  SNOWROLL_FIELDS(engine::Component, currentCohortIndex)
 
   int CohortIndex() const { return currentCohortIndex; }
 

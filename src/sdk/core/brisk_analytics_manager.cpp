@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "platform/core/event_log.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "sdk/core/brisk_ab_test_manager.h"
@@ -23,7 +24,34 @@ void Increment(const char* key) {
   int value = P::GetInt(key, 0);
   if (value < std::numeric_limits<int>::max()) P::SetInt(key, value + 1);
 }
+
+void Record(const std::string& eventName, const std::vector<EventProperty>& properties) {
+  if (!engine::EventLog::Enabled()) return;
+  std::vector<engine::EventField> fields;
+  fields.reserve(properties.size());
+  for (const EventProperty& p : properties) {
+    std::visit([&](const auto& v) { fields.push_back({p.name, engine::EventValue(v)}); }, p.value);
+  }
+  engine::EventLog::Record(eventName, std::move(fields));
+}
 }  // namespace
+
+void BriskAnalyticsManager::Track(const std::string& eventName, const std::vector<EventProperty>& properties) {
+  if (BriskAnalyticsManager* manager = Instance()) {
+    manager->TrackAnalyticsEvent(eventName, properties);
+  } else {
+    Record(eventName, properties);
+  }
+}
+
+void BriskAnalyticsManager::TrackMonetization(BriskMonetizationEventType eventType,
+                                              const std::vector<EventProperty>& properties) {
+  if (BriskAnalyticsManager* manager = Instance()) {
+    manager->TrackMonetizationEvent(eventType, properties);
+  } else {
+    Record(std::string(MonetizationEventName(eventType)), properties);
+  }
+}
 
 void BriskAnalyticsManager::Awake() { RegisterInstance(this); }
 void BriskAnalyticsManager::OnDestroy() { UnregisterInstance(this); }
@@ -99,6 +127,7 @@ void BriskAnalyticsManager::LogAssembled(const char* method, const std::string& 
 
 void BriskAnalyticsManager::TrackAnalyticsEvent(const std::string& eventName, BriskSnapshotFlag snapshotFlag,
                                                 const std::vector<EventProperty>& properties) {
+  Record(eventName, properties);
   if (!BriskPrivacyManager::IsAllowedToTrackData()) {
     BriskSDKLog::Log("BriskAnalyticsManager : TrackEvent : eventName = " + eventName +
                      " can't be send because of privacy settings");
@@ -117,6 +146,7 @@ void BriskAnalyticsManager::TrackAnalyticsEvent(const std::string& eventName, co
 void BriskAnalyticsManager::TrackMonetizationEvent(BriskMonetizationEventType eventType, BriskSnapshotFlag snapshotFlag,
                                                    const std::vector<EventProperty>& properties) {
   std::string eventName(MonetizationEventName(eventType));
+  Record(eventName, properties);
   int eventIndex = P::GetInt(P::EVENT_INDEX, 0);
   std::vector<EventProperty> all = AssembleProperties(snapshotFlag, properties);
   LogAssembled("TrackEvent", eventName, all);
@@ -166,6 +196,9 @@ void BriskAnalyticsManager::TrackGameEnd(int score, bool success, int level) {
   TrackAnalyticsEvent("game_end", BriskSnapshotFlag::Complete, properties);
 }
 
-void BriskAnalyticsManager::OnApplicationQuit() { TrackAnalyticsEvent("brisksdk_session_end"); }
+void BriskAnalyticsManager::OnApplicationQuit() {
+  // A session that never started (consent still awaited) has no end to report.
+  if (initialized_) TrackAnalyticsEvent("brisksdk_session_end");
+}
 
 }  // namespace Brisk

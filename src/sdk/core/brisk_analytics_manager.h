@@ -9,6 +9,10 @@
 //
 // Before Initialize() (called once consent is resolved) no service exists: events are built
 // and counted but reach nothing.
+//
+// Every event tracked, sent or not, is also a record of the game's event log under its own name
+// with the caller's properties (never the base or snapshot properties), so a run's --events file
+// and the tests see the SDK's steps.
 #pragma once
 
 #include <optional>
@@ -34,6 +38,11 @@ class BriskAnalyticsManager final : public engine::Component, public BriskSingle
   std::optional<BriskSnapshot> startSnapShot;
   // Engine real time of the current game's start (monotonic).
   float gameStartTime = 0;
+  SNOWROLL_FIELDS(engine::Component, tenjinManager, firebaseAnalyticsManager, facebookSDKManager, gameStartTime)
+
+  // Tracks through the instance when there is one; recorded in the event log either way.
+  static void Track(const std::string& eventName, const std::vector<EventProperty>& properties = {});
+  static void TrackMonetization(BriskMonetizationEventType eventType, const std::vector<EventProperty>& properties = {});
 
   bool IsGameStarted() const { return isGameStarted_; }
   int CurrentLevel() const { return currentLevel_; }

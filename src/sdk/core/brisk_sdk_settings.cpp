@@ -33,6 +33,7 @@ void Fill(BriskSDKConfig& config, const engine::XmlElement& settings) {
   config.AppBundleID = settings.Path({"Infos", "BundleID"}).InnerText();
   config.AppStoreId = settings.Path({"Infos", "AppStoreID"}).InnerText();
   config.PrivacyPolicyLink = settings.Path({"Infos", "PrivacyPolicyLink"}).InnerText();
+  config.DataProtectionEmail = settings.Path({"Infos", "DataProtectionEmail"}).InnerText();
   config.FacebookAppID = settings.Path({"Analytics", "Facebook", "AppID"}).InnerText();
   config.FacebookAppName = settings.Path({"Analytics", "Facebook", "AppName"}).InnerText();
 }
@@ -152,6 +153,7 @@ BriskSDKSettings BriskSDKSettings::Load() {
   ReadField(record, "verboseLogs", s.verboseLogs);
   ReadField(record, "debugRating", s.debugRating);
   ReadField(record, "attributionApiKey", s.attributionApiKey);
+  ReadField(record, "mediationSdkKey", s.mediationSdkKey);
   return s;
 }
 

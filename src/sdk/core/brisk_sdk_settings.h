@@ -20,6 +20,9 @@ class BriskSDKConfig {
   std::string AppBundleID;
   std::string AppStoreId;
   std::string PrivacyPolicyLink;
+  // The publisher's data-protection mailbox ("Infos"/"DataProtectionEmail"): data-access and
+  // deletion requests are mailed there.
+  std::string DataProtectionEmail;
   std::string FacebookAppID;
   std::string FacebookAppName;
 
@@ -66,9 +69,11 @@ class BriskSDKSettings {
   bool debugRating = false;
   BriskSDKConfig BaseConfig;
   BriskSDKMediationConfig MediationConfig;
-  // The attribution service's account key (32 upper-case letters and digits); empty in the
-  // repository, filled in by the publisher's build.
+  // The attribution service's account key (32 upper-case letters and digits) and the mediation
+  // SDK's key (86 URL-safe Base64 characters); empty in the repository, filled in by the
+  // publisher's build.
   std::string attributionApiKey;
+  std::string mediationSdkKey;
 
   // Reads both configuration files named by appConfigFileName.
   void LoadAppConfig();

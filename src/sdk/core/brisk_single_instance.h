@@ -1,8 +1,10 @@
 // One instance per process for SDK managers: the first one registers itself when it wakes; a
-// later one destroys its own object without a word (the SDK tree is built once and kept).
+// later one destroys its own object, without a word unless asked (the SDK tree is built once and
+// kept).
 #pragma once
 
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/object.h"
 
 namespace Brisk {
@@ -14,8 +16,9 @@ class BriskSingleInstance {
 
  protected:
   // False when another live instance is registered; this one's object is then destroyed.
-  static bool RegisterInstance(T* self) {
+  static bool RegisterInstance(T* self, bool warnOnDuplicate = false) {
     if (instance_.Alive() && instance_.get() != self) {
+      if (warnOnDuplicate) engine::Debug::LogWarning("A singleton can only be instantiated once!");
       engine::Object::Destroy(self->gameObject());
       return false;
     }

@@ -5,8 +5,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/core/class_wide.h"
 #include "platform/core/world.h"
 #include "sdk/core/brisk_sdk_log.h"
 
@@ -15,6 +17,14 @@ namespace {
 
 class ActionQueue {
  public:
+  ActionQueue() {
+    engine::ClassWide::OnReset([this] {
+      std::lock_guard lock(mutex_);
+      actions_.clear();
+      marked_.store(false, std::memory_order_relaxed);
+    });
+  }
+
   void Push(MainThreadExecuter::Action action) {
     std::lock_guard lock(mutex_);
     actions_.push_back(std::move(action));
@@ -65,9 +75,20 @@ engine::Ref<MainThreadExecuter>& Current() {
   return instance;
 }
 
+std::atomic<std::thread::id>& MainThread() {
+  static std::atomic<std::thread::id> id{};
+  return id;
+}
+
 }  // namespace
 
 void MainThreadExecuter::Initialize() {
+  MainThread().store(std::this_thread::get_id());
+  // The queues register their reset with the class-wide registry, which is main-thread only:
+  // they are built here, before any other thread can reach them.
+  UpdateQueue();
+  LateUpdateQueue();
+  FixedUpdateQueue();
   engine::World* world = engine::World::Current();
   if (!world || Current().Alive()) return;
   engine::GameObject* go = world->CreateGameObject("MainThreadExecuter");
@@ -80,6 +101,8 @@ void MainThreadExecuter::Awake() {
 }
 
 MainThreadExecuter* MainThreadExecuter::Instance() { return Current().get(); }
+
+bool MainThreadExecuter::IsMainThread() { return MainThread().load() == std::this_thread::get_id(); }
 
 void MainThreadExecuter::executeInUpdate(Action action) { UpdateQueue().Push(std::move(action)); }
 void MainThreadExecuter::executeInLateUpdate(Action action) { LateUpdateQueue().Push(std::move(action)); }

@@ -8,7 +8,8 @@
 // that throws is logged and the rest of its batch still runs.
 //
 // The dispatcher lives on a hidden object "MainThreadExecuter" that survives scene loads;
-// Initialize() creates it once per running world.
+// Initialize() creates it once per running world, and the thread that calls it is the main
+// thread. Queued actions are class-wide state: ClassWide::ResetAll() drops them.
 #pragma once
 
 #include <functional>
@@ -27,6 +28,8 @@ class MainThreadExecuter final : public engine::Component {
   // Creates the dispatcher object in the current world if it has none yet (main thread).
   static void Initialize();
   static MainThreadExecuter* Instance();
+  // Whether the caller runs on the thread that initialised the dispatcher.
+  static bool IsMainThread();
 
   // Any thread.
   static void executeInUpdate(Action action);

@@ -4,7 +4,9 @@
 
 namespace Brisk {
 
-// The cohort manager wakes first: analytics reads its cohort from the first event on.
+// The start-up component wakes before everything (game components that reach the SDK when they
+// are created find it built), then the cohort manager (analytics reads its cohort from the first
+// event on).
 void RegisterSdkCoreComponents();
 
 }  // namespace Brisk

@@ -11,6 +11,10 @@
 #include "platform/render/renderer_component.h"
 #include "platform/ui/ui_components.h"
 #include "sdk/core/sdk_core_components.h"
+#include "snowball/value_counter/value_counter_components.h"
+#include "toolkit/haptics/haptics_components.h"
+#include "toolkit/input_mapping/input_mapping_components.h"
+#include "toolkit/touch/touch_components.h"
 
 namespace snowroll {
 
@@ -24,6 +28,10 @@ void RegisterAllComponents() {
   engine::RegisterAudioComponents();
   GameFramework::RegisterGameFlowComponents();
   Brisk::RegisterSdkCoreComponents();
+  UniButton::RegisterTouchComponents();
+  UniInput::RegisterInputMappingComponents();
+  UniHaptics::RegisterHapticsComponents();
+  Avalanche2::RegisterValueCounterComponents();
   engine::RegisterShowroomComponents();
   RegisterDemoComponents();
 }

@@ -53,10 +53,8 @@ void Host::SyncScreen() {
   if (window_) {
     Screen::SetSize(window_->drawableWidth(), window_->drawableHeight());
     input_->SetPixelsPerPoint(window_->pixelsPerPoint());
-    float ddpi = 0;
-    if (!dpi_ && SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0) Screen::SetDpi(ddpi * window_->pixelsPerPoint());
   }
-  if (dpi_) Screen::SetDpi(*dpi_);
+  Screen::SetDpi(dpi_ ? *dpi_ : Screen::PhoneDpiForHeight(Screen::nativeHeight()));
 }
 
 void Host::PumpEvents() {

@@ -45,7 +45,8 @@ struct HostOptions {
   Window* window = nullptr;
   // Plays sound on the default output device (else renders it into memory).
   bool audioDevice = false;
-  // Screen density; without it the display's is used.
+  // Screen density; without it the screen counts as a phone screen of its height
+  // (Screen::PhoneDpiForHeight).
   std::optional<float> dpi;
 };
 

@@ -128,6 +128,11 @@ void Screen::SetResolution(int width, int height, bool fullscreen) {
 bool Screen::fullScreen() { return ScreenNow().fullScreen; }
 void Screen::SetFullScreen(bool on) { ScreenNow().fullScreen = on; }
 
+float Screen::PhoneDpiForHeight(int heightPixels) {
+  if (heightPixels <= 0) return 0.0f;
+  return static_cast<float>(heightPixels) * 2.54f / kPhoneScreenHeightCentimeters;
+}
+
 void Screen::SetDpi(float dpi) { ScreenNow().dpi = dpi > 0 && dpi < 1e5f ? dpi : 0.0f; }
 
 }  // namespace engine

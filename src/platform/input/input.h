@@ -79,6 +79,13 @@ struct Screen {
   static void SetSize(int width, int height);
   // The device's density in native pixels (set by the app, and the --dpi option); 0: unknown.
   static void SetDpi(float dpi);
+
+  // A desktop window stands for a phone held in the hand: its height is taken to be a phone
+  // screen about 14 cm tall, so a drag measures the same on the virtual stick as it would on a
+  // phone showing the same picture. (Monitors report around 96 dpi, which would make the stick
+  // four times as sensitive as on a phone.) 0 for a height that is not positive.
+  static constexpr float kPhoneScreenHeightCentimeters = 14.0f;
+  static float PhoneDpiForHeight(int heightPixels);
 };
 
 }  // namespace engine

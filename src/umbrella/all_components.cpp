@@ -9,8 +9,12 @@
 #include "platform/fx/fx_system.h"
 #include "platform/physics/physics.h"
 #include "platform/render/renderer_component.h"
+#include "level_world/cameras/camera_components.h"
+#include "level_world/trail/snow_trail.h"
 #include "platform/ui/ui_components.h"
+#include "platform/vcam/vcam_system.h"
 #include "sdk/core/sdk_core_components.h"
+#include "snowball/ball/ball_components.h"
 #include "snowball/value_counter/value_counter_components.h"
 #include "toolkit/haptics/haptics_components.h"
 #include "toolkit/input_mapping/input_mapping_components.h"
@@ -26,12 +30,16 @@ void RegisterAllComponents() {
   engine::RegisterUiComponents();
   engine::RegisterAnimComponents();
   engine::RegisterAudioComponents();
+  engine::RegisterVcamComponents();
   GameFramework::RegisterGameFlowComponents();
   Brisk::RegisterSdkCoreComponents();
   UniButton::RegisterTouchComponents();
   UniInput::RegisterInputMappingComponents();
   UniHaptics::RegisterHapticsComponents();
   Avalanche2::RegisterValueCounterComponents();
+  UniCamera::RegisterCameraComponents();
+  Avalanche2::RegisterSnowTrailComponents();
+  Avalanche2::RegisterSnowBallComponents();
   engine::RegisterShowroomComponents();
   RegisterDemoComponents();
 }

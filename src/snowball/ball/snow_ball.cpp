@@ -1,0 +1,60 @@
+#include "snowball/ball/snow_ball.h"
+
+#include "game_flow/game.h"
+#include "platform/core/event_log.h"
+#include "platform/core/log.h"
+#include "snowball/ball/snow_ball_body.h"
+#include "snowball/ball/snow_ball_manager.h"
+#include "snowball/ball/snow_ball_movement.h"
+#include "snowball/ball/snow_ball_shape.h"
+
+namespace Avalanche2 {
+
+int SnowBall::Value() const { return valueCounter && valueCounter->value ? valueCounter->value->Value() : 0; }
+
+void SnowBall::Kill(bool destroy, int valueLost) {
+  if (isDead_) return;
+  GameFramework::Game* game = GameFramework::Game::Instance();
+  // Before the finish line (the only place a ball can be until the finish joins the game).
+  const SnowBallManager* manager = SnowBallManager::Instance();
+  if (manager && manager->respawnOnDeath) {
+    engine::Debug::LogWarning("SnowBall : Kill : respawnOnDeath is set but " + name() +
+                              " has no respawn part; the run ends");
+  }
+  if (game) game->GameOver();
+  engine::EventLog::Record("ballKill", {{"destroy", destroy}, {"valueLost", valueLost}});
+  Death(destroy);
+}
+
+void SnowBall::Death(bool destroy) {
+  isDead_ = true;
+  isDestroyed_ = destroy;
+  onSnowBallDeath();
+}
+
+void SnowBall::VisitFields(engine::FieldVisitor& v) {
+  Component::VisitFields(v);
+  SNOWROLL_VISIT(v, gravity, body, movementInput, movement, shape, valueCounter)
+  v.Property("IsDead", *this, &SnowBall::IsDead, &SnowBall::SetIsDead);
+  v.Property("IsDestroyed", *this, &SnowBall::IsDestroyed, &SnowBall::SetIsDestroyed);
+}
+
+SnowBall* SnowBall_Collider::Of(const engine::Component& collider) {
+  const auto* marker = collider.GetComponent<SnowBall_Collider>();
+  return marker ? marker->snowBall.get() : nullptr;
+}
+
+void SnowBall_ValueFeature_DieWhenLessThanZero::OnValueChange(int changeAmount) {
+  if (!snowBall || !Value()) return;
+  if (Value()->Value() <= 0) snowBall->Kill(true, changeAmount);
+}
+
+void SnowBall_IsDestroyedActivator::Awake() {
+  if (!snowBall) return;
+  subscription_ = snowBall->onSnowBallDeath.Subscribe([this] {
+    if (activator) activator->SetSelectedIndex(ActivationIndex());
+  });
+  if (activator) activator->SetFirstActiveState(ActivationIndex());
+}
+
+}  // namespace Avalanche2

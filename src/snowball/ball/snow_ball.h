@@ -1,0 +1,103 @@
+// SnowBall: the player's actor, the root that ties the ball's parts together and owns its life and
+// death. Death of the main ball is how a level ends: before the finish line a game over (or a
+// respawn at the last checkpoint when that mode is on), after it a completed level.
+//
+// Also here: the marker that lets the level's colliders find the ball (SnowBall_Collider), the
+// death rule on the ball's value (SnowBall_ValueFeature_DieWhenLessThanZero) and the activator
+// that switches the ball's look once it is destroyed (SnowBall_IsDestroyedActivator).
+//
+// The ball's parts for snow items, obstacles, doors, the finish and the respawn join SnowBall as
+// those parts of the game arrive; until then Kill treats the ball as before the finish line and,
+// with respawnOnDeath set, falls back to the game over (with a log line) because nothing could
+// put the ball back.
+#pragma once
+
+#include "game_flow/activator.h"
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "snowball/value_counter/value_counter_features.h"
+
+namespace Avalanche2 {
+
+class SnowBall_Body;
+class SnowBall_Gravity;
+class SnowBall_Movement;
+class SnowBall_MovementInput;
+class SnowBall_Shape;
+
+class SnowBall final : public engine::Component {
+  SNOWROLL_COMPONENT("SnowBall")
+
+ public:
+  engine::Event<> onSnowBallDeath;
+  engine::Ref<SnowBall_Gravity> gravity;
+  engine::Ref<SnowBall_Body> body;
+  engine::Ref<SnowBall_MovementInput> movementInput;
+  engine::Ref<SnowBall_Movement> movement;
+  engine::Ref<SnowBall_Shape> shape;
+  engine::Ref<ValueCounter> valueCounter;
+
+  // The run is over / the ball should look burst into snow. Only Death sets them in play.
+  bool IsDead() const { return isDead_; }
+  void SetIsDead(bool value) { isDead_ = value; }
+  bool IsDestroyed() const { return isDestroyed_; }
+  void SetIsDestroyed(bool value) { isDestroyed_ = value; }
+
+  // The ball's value, or 0 without a counter.
+  int Value() const;
+
+  // Ends the ball's run, at most once: the hub hears of it first (game over, or a completed level
+  // after the finish line), then the ball is marked dead, then onSnowBallDeath is raised.
+  void Kill(bool destroy, int valueLost);
+  // Marks the ball dead (and destroyed when `destroy`), then raises onSnowBallDeath.
+  void Death(bool destroy);
+
+  void VisitFields(engine::FieldVisitor& v) override;
+
+ private:
+  bool isDead_ = false;
+  bool isDestroyed_ = false;
+};
+
+// On each collider object of the ball: how the level's triggers and sweeps recognise it.
+class SnowBall_Collider final : public engine::Component {
+  SNOWROLL_COMPONENT("SnowBall_Collider")
+
+ public:
+  engine::Ref<SnowBall> snowBall;
+  SNOWROLL_FIELDS(engine::Component, snowBall)
+
+  // The ball behind a collider's object, or null when it carries no marker.
+  static SnowBall* Of(const engine::Component& collider);
+};
+
+// A value feature on the ball's own counter: a value of 0 or less kills the ball, destroyed, with
+// the change that brought it there as the value lost.
+class SnowBall_ValueFeature_DieWhenLessThanZero final : public ValueCounter_ValueFeature_Base {
+  SNOWROLL_COMPONENT("SnowBall_ValueFeature_DieWhenLessThanZero")
+
+ public:
+  engine::Ref<SnowBall> snowBall;
+  SNOWROLL_FIELDS(ValueCounter_ValueFeature_Base, snowBall)
+
+  void OnValueChange(int changeAmount) override;
+};
+
+// Index 0 for an intact ball, 1 for a destroyed one.
+class SnowBall_IsDestroyedActivator final : public engine::Component {
+  SNOWROLL_COMPONENT("SnowBall_IsDestroyedActivator")
+
+ public:
+  engine::Ref<SnowBall> snowBall;
+  engine::Ref<UniActivation::Activator> activator;
+  SNOWROLL_FIELDS(engine::Component, snowBall, activator)
+
+  int ActivationIndex() const { return snowBall && snowBall->IsDestroyed() ? 1 : 0; }
+  void Awake() override;
+  void OnDestroy() override { subscription_.Reset(); }
+
+ private:
+  engine::Subscription subscription_;
+};
+
+}  // namespace Avalanche2

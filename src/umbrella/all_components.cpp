@@ -12,12 +12,14 @@
 #include "level_world/cameras/camera_components.h"
 #include "level_world/trail/snow_trail.h"
 #include "platform/ui/ui_components.h"
+#include "scene_utilities/scene_utilities_components.h"
 #include "platform/vcam/vcam_system.h"
 #include "sdk/core/sdk_core_components.h"
 #include "snowball/ball/ball_components.h"
 #include "snowball/value_counter/value_counter_components.h"
 #include "toolkit/haptics/haptics_components.h"
 #include "toolkit/input_mapping/input_mapping_components.h"
+#include "toolkit/localisation/localisation_components.h"
 #include "toolkit/touch/touch_components.h"
 
 namespace snowroll {
@@ -36,6 +38,8 @@ void RegisterAllComponents() {
   UniButton::RegisterTouchComponents();
   UniInput::RegisterInputMappingComponents();
   UniHaptics::RegisterHapticsComponents();
+  UniLocalisation::RegisterLocalisationComponents();
+  UniUtilities::RegisterSceneUtilitiesComponents();
   Avalanche2::RegisterValueCounterComponents();
   UniCamera::RegisterCameraComponents();
   Avalanche2::RegisterSnowTrailComponents();

@@ -23,7 +23,16 @@ std::string Application::systemLanguage() {
 
 namespace {
 int g_targetFrameRate = 0;
+std::function<void()>& MoveTaskToBackHandler() {
+  static std::function<void()> handler;
+  return handler;
 }
+}  // namespace
+
+void Application::MoveTaskToBack() {
+  if (MoveTaskToBackHandler()) MoveTaskToBackHandler()();
+}
+void Application::SetMoveTaskToBackHandler(std::function<void()> handler) { MoveTaskToBackHandler() = std::move(handler); }
 
 int Application::targetFrameRate() { return g_targetFrameRate; }
 void Application::SetTargetFrameRate(int framesPerSecond) { g_targetFrameRate = framesPerSecond > 0 ? framesPerSecond : 0; }

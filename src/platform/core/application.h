@@ -1,6 +1,7 @@
 // The running application: what the game and the SDK report about the build and the device.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -19,6 +20,10 @@ struct Application {
   // Frames per second the game asks for; 0 (the default) leaves the pace to the display.
   static int targetFrameRate();
   static void SetTargetFrameRate(int framesPerSecond);
+  // Sends the application to the background without quitting (a phone's back key): whatever the
+  // window layer installed (minimising the window); nothing without a window.
+  static void MoveTaskToBack();
+  static void SetMoveTaskToBackHandler(std::function<void()> handler);
 };
 
 }  // namespace engine

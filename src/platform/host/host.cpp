@@ -4,6 +4,7 @@
 
 #include "platform/anim/animation_system.h"
 #include "platform/audio/audio_system.h"
+#include "platform/core/application.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/fx/fx_system.h"
@@ -45,7 +46,12 @@ Host::Host(HostOptions options) {
   }
   window_ = options.window;
   dpi_ = options.dpi;
-  if (window_) input_->SetTouchScreen(SDL_GetNumTouchDevices() > 0);
+  if (window_) {
+    input_->SetTouchScreen(SDL_GetNumTouchDevices() > 0);
+    // The back key sends a phone's game to the background; a desktop window minimises.
+    SDL_Window* handle = window_->handle();
+    Application::SetMoveTaskToBackHandler([handle] { SDL_MinimizeWindow(handle); });
+  }
   SyncScreen();
 }
 
@@ -76,6 +82,7 @@ void Host::PumpEvents() {
 }
 
 Host::~Host() {
+  if (window_) Application::SetMoveTaskToBackHandler(nullptr);
   world_.reset();
   PlayerPrefs::SetStore(nullptr);
 }

@@ -108,6 +108,8 @@ void Screen::SetSize(int width, int height) {
     return;
   }
   ScreenState& s = ScreenNow();
+  // The window reports its size every frame; only a real change drops the requested resolution.
+  if (s.nativeWidth == width && s.nativeHeight == height) return;
   s.nativeWidth = width;
   s.nativeHeight = height;
   s.width = s.height = 0;

@@ -72,8 +72,9 @@ struct Screen {
   static bool fullScreen();
   static void SetFullScreen(bool on);
 
-  // The window's drawable size, set by the window whenever it changes. Setting it drops a
-  // requested rendering resolution (its proportions would no longer fit). Defaults: 540 x 960.
+  // The window's drawable size, set by the window whenever it changes. A new size drops a
+  // requested rendering resolution (its proportions would no longer fit); the same size again
+  // keeps it. Defaults: 540 x 960.
   static int nativeWidth();
   static int nativeHeight();
   static void SetSize(int width, int height);

@@ -19,3 +19,21 @@ TEST(ScreenDensityTest, AWindowIsAFourteenCentimetreTallPhone) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(ScreenTest, ARequestedResolutionLastsUntilTheWindowReallyChangesSize) {
+  Screen::SetSize(1080, 1920);
+  Screen::SetResolution(810, 1440, false);
+  Screen::SetSize(1080, 1920);  // the window reports its size again, every frame
+  EXPECT_EQ(Screen::width(), 810);
+  EXPECT_EQ(Screen::height(), 1440);
+  Screen::SetSize(1920, 1080);  // turned sideways: the old request no longer fits
+  EXPECT_EQ(Screen::width(), 1920);
+  EXPECT_EQ(Screen::height(), 1080);
+  Screen::SetSize(540, 960);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,4 +1,9 @@
-// The engine core's costs: one frame over many components, copying a large template.
+// The engine core's costs: one frame's dispatch of hooks as the number of components grows, and
+// copying a large template.
+//   BM_FrameDispatch/components: one World::Step over that many components (1k, 10k, 100k), each
+//     on its own object with a physics-step and a per-frame hook doing a single addition, one
+//     fixed step per frame: what the world's frame costs per component. `per_component` is the
+//     frame's time divided by the components; flat across the sizes means dispatch scales linearly.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -17,23 +22,22 @@ class Spinner : public engine::Component {
   float angle = 0, speed = 1;
   void FixedUpdate() override { speed += 0.001f; }
   void Update() override { angle += speed; }
-  void VisitFields(engine::FieldVisitor& v) override {
-    v("angle", angle);
-    v("speed", speed);
-  }
+  SNOWROLL_FIELDS(engine::Component, angle, speed)
 };
 
-// One frame of exactly one physics step, per-frame and physics-step hooks over 10,000 components.
-void BM_FrameOver10000Components(benchmark::State& state) {
+void BM_FrameDispatch(benchmark::State& state) {
+  const int64_t count = state.range(0);
   engine::WorldOptions options;
-  options.fixedFrameTime = 0.02;
+  options.fixedFrameTime = 0.02;  // one fixed step per frame
   engine::World world(options);
-  for (int i = 0; i < 10000; ++i) engine::GameObject::Create("s")->AddComponent<Spinner>();
+  for (int64_t i = 0; i < count; ++i) engine::GameObject::Create("s")->AddComponent<Spinner>();
   world.Step(2);
   for (auto _ : state) world.Step();
-  state.counters["components"] = 10000;
+  state.counters["components"] = static_cast<double>(count);
+  state.counters["per_component"] = benchmark::Counter(
+      static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FrameOver10000Components)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameDispatch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // Copying a template of 1,000 objects (a root with 999 children, each with a component).
 void BM_Instantiate1000ObjectTemplate(benchmark::State& state) {

@@ -1,4 +1,4 @@
-# Physics: the snowball track step, through our interface and through raw Bullet.
+# Physics: the layer beside raw Bullet on growing scenes (the snowball track, falling boxes).
 find_package(Bullet REQUIRED)
 snowroll_bench(physics_bench ${CMAKE_CURRENT_SOURCE_DIR}/physics_bench.cpp)
 target_include_directories(physics_bench SYSTEM PRIVATE ${BULLET_INCLUDE_DIRS})

@@ -1,12 +1,27 @@
-// The snowball track: 300 kinematic snow items, 40 trigger gates and one dynamic ball on a
-// static track mesh, with three box sweeps per step (the ball's door, obstacle and checkpoint
-// detectors). Measured through our physics interface and through raw Bullet calls doing the same
-// work, so the ratio is what our layer costs. Figures: median and p99 microseconds per step.
+// What the physics layer costs over raw Bullet as the scene grows. Each benchmark iteration is one
+// physics step (the mean step time of a repetition is the figure); the step count is fixed, so
+// every repetition replays the same motion, and the scene is built and warmed up outside the
+// timed loop. Each `…_Ours` runs beside a `…_RawBullet` doing the same work with Bullet calls
+// only, on the same bodies with the same settings; their ratio is what our layer costs (the
+// two of a pair differ only in that suffix, so a script pairs them by name and size). Raw Bullet
+// is used as its own examples use it: a kinematic item is a massless body flagged kinematic, and
+// the broadphase grows as Bullet grows it (our layer rebuilds it balanced after bulk arrivals).
+//
+//   BM_SnowballTrack_{Ours,RawBullet}/items: the snowball track, with `items` kinematic snow items,
+//     40 trigger gates and one dynamic ball (with a component listening to its contacts) on a
+//     static track mesh, three box sweeps per step (the ball's door, obstacle and checkpoint
+//     detectors). Raw Bullet walks every contact manifold where we deliver the ball's contacts.
+//   BM_FallingBoxes_{Ours,RawBullet}/bodies: `bodies` dynamic boxes dropped in stacks of four onto
+//     a static ground: they fall, land, settle and fall asleep (about half of them are awake in
+//     an average step); nobody listens to their contacts. Stacks rather than a heap, so both
+//     sides simulate exactly the same motion (a heap's chaos would make the work itself differ).
+//     Raw Bullet copies every awake body's pose out after the step, as a game must and as our
+//     layer does into the transforms.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -18,11 +33,26 @@ namespace {
 
 using namespace engine;
 
-constexpr int kItems = 300;
-constexpr int kGates = 40;
-constexpr int kWarmup = 50;
-constexpr int kMeasured = 1500;
 constexpr float kStep = 0.02f;
+constexpr float kFriction = 0.6f;  // our bodies' and colliders' friction
+// Our default angular drag of 0.05 per second, as Bullet damping at this step.
+const float kAngularDamping = 1.0f - std::pow(1.0f + 0.05f * kStep, -1.0f / kStep);
+// Our default sleep threshold (mass-normalised energy 0.005) as Bullet's speed thresholds.
+const float kSleepSpeed = std::sqrt(2.0f * 0.005f);
+
+// The ball's contacts feed gameplay, so the track has a listener.
+class ContactCounter final : public Component {
+ public:
+  int count = 0;
+  void OnTriggerEnter(Collider&) override { ++count; }
+  void OnCollisionEnter(const Collision& c) override { count += c.contactCount(); }
+};
+
+// ---- the snowball track ------------------------------------------------------------------------
+
+constexpr int kGates = 40;
+constexpr int kTrackWarmup = 50;
+constexpr int kTrackSteps = 1500;
 
 // The track's height along its length.
 float TrackY(float z) { return -0.05f * z; }
@@ -54,47 +84,26 @@ Vector3 ItemPosition(int i) {
 // Midway between two rows of items, so no item stands inside a gate.
 float GateZ(int i) { return 5.8f + i * 12.8f; }
 
-struct Stats {
-  double median = 0, p99 = 0;
-};
+// The ball steers from side to side at 12 units/s down the track.
+float SteerX(int step) { return 2.0f * std::sin(step * 0.05f); }
 
-Stats Summarise(std::vector<double> us) {
-  std::sort(us.begin(), us.end());
-  return {us[us.size() / 2], us[std::min(us.size() - 1, us.size() * 99 / 100)]};
-}
-
-template <class F>
-std::vector<double> TimeSteps(F&& step) {
-  for (int i = 0; i < kWarmup; ++i) step(i);
-  std::vector<double> us;
-  us.reserve(kMeasured);
-  for (int i = 0; i < kMeasured; ++i) {
-    auto t0 = std::chrono::steady_clock::now();
-    step(kWarmup + i);
-    auto t1 = std::chrono::steady_clock::now();
-    us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-  }
-  return us;
-}
-
-// ---- through our interface -------------------------------------------------------------------
-
-std::vector<double> RunOurs() {
+void BM_SnowballTrack_Ours(benchmark::State& state) {
   World world(physics_test::OneStepPerFrame());
   Track track = MakeTrack();
   GameObject::Create("track")->AddComponent<MeshCollider>()->SetMesh(track.vertices, track.triangles);
-  for (int i = 0; i < kItems; ++i) {
+  for (int i = 0; i < state.range(0); ++i) {
     GameObject* item = physics_test::MakeBox("item", ItemPosition(i), {0.5f, 0.5f, 0.5f});
-    item->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    item->AddComponent<Rigidbody>([](Rigidbody& rb) { rb.SetIsKinematic(true); });
   }
   for (int i = 0; i < kGates; ++i) physics_test::MakeBox("gate", {0, TrackY(GateZ(i)) + 1.5f, GateZ(i)}, {12, 3, 0.1f}, true);
   Rigidbody* ball = physics_test::MakeBall("ball", {0, 0.6f, 0}, 0.5f, true);
+  auto* counter = ball->gameObject()->AddComponent<ContactCounter>();
   PhysicsSystem* physics = PhysicsSystem::For(world);
   Vector3 last = ball->position();
   size_t hits = 0;
-  auto us = TimeSteps([&](int i) {
+  auto step = [&](int i) {
     Vector3 v = ball->velocity();
-    ball->SetVelocity({2.0f * std::sin(i * 0.05f), v.y, 12});
+    ball->SetVelocity({SteerX(i), v.y, 12});
     Vector3 now = ball->position();
     Vector3 d = now - last;
     for (int k = 0; k < 3; ++k) {
@@ -102,12 +111,13 @@ std::vector<double> RunOurs() {
     }
     last = now;
     physics->Simulate(kStep);
-  });
+  };
+  int i = 0;
+  for (; i < kTrackWarmup; ++i) step(i);
+  for (auto _ : state) step(i++);
   benchmark::DoNotOptimize(hits);
-  return us;
+  state.counters["contacts"] = counter->count;
 }
-
-// ---- the same through raw Bullet -----------------------------------------------------------------
 
 struct AllHits final : btCollisionWorld::ConvexResultCallback {
   std::vector<const btCollisionObject*> hits;
@@ -126,69 +136,93 @@ struct Overlaps final : btCollisionWorld::ContactResultCallback {
   }
 };
 
-std::vector<double> RunRaw() {
+// Bullet's own world, as a game without our layer would make it; it owns its objects (the shapes
+// they use are declared before it, so they outlive it).
+struct RawWorld {
   btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher(&configuration);
+  btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
-  world.setGravity(btVector3(0, -9.81f, 0));
-  world.setForceUpdateAllAabbs(false);
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  RawWorld() {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    world.setForceUpdateAllAabbs(false);
+  }
+  ~RawWorld() {
+    for (int i = world.getNumCollisionObjects() - 1; i >= 0; --i) world.removeCollisionObject(world.getCollisionObjectArray()[i]);
+  }
+  std::vector<std::unique_ptr<btCollisionObject>> objects;
 
+  // A static object that sleeps: nothing to refresh every step.
+  void AddStatic(btCollisionShape& shape, const btVector3& at, bool trigger = false) {
+    btCollisionObject& o = *objects.emplace_back(std::make_unique<btCollisionObject>());
+    o.setCollisionShape(&shape);
+    o.setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+    o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+    o.setFriction(kFriction);
+    o.setActivationState(ISLAND_SLEEPING);
+    if (trigger) {
+      world.addCollisionObject(&o, btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::AllFilter);
+    } else {
+      world.addCollisionObject(&o);
+    }
+  }
+  // A dynamic body with our defaults: friction, angular drag, sleep threshold, continuous
+  // detection for moves over half its thinnest half size.
+  btRigidBody* AddDynamic(btCollisionShape& shape, const btVector3& at, float minExtent) {
+    btVector3 inertia;
+    shape.calculateLocalInertia(1, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &shape, inertia);
+    info.m_startWorldTransform.setOrigin(at);
+    info.m_friction = kFriction;
+    info.m_angularDamping = kAngularDamping;
+    info.m_linearSleepingThreshold = info.m_angularSleepingThreshold = kSleepSpeed;
+    auto* body = new btRigidBody(info);
+    objects.emplace_back(body);
+    body->setCcdMotionThreshold(minExtent * 0.5f);
+    body->setCcdSweptSphereRadius(minExtent * 0.8f);
+    world.addRigidBody(body);
+    return body;
+  }
+  btRigidBody* AddKinematic(btCollisionShape& shape, const btVector3& at) {
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &shape);
+    info.m_startWorldTransform.setOrigin(at);
+    auto* body = new btRigidBody(info);
+    objects.emplace_back(body);
+    body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    world.addRigidBody(body);
+    return body;
+  }
+};
+
+void BM_SnowballTrack_RawBullet(benchmark::State& state) {
   Track track = MakeTrack();
   btTriangleIndexVertexArray mesh(static_cast<int>(track.triangles.size() / 3), track.triangles.data(), 3 * sizeof(int),
                                   static_cast<int>(track.vertices.size()), &track.vertices[0].x, sizeof(Vector3));
   btBvhTriangleMeshShape trackShape(&mesh, true);
-  btCollisionObject trackObject;
-  trackObject.setCollisionShape(&trackShape);
-  trackObject.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-  trackObject.setFriction(0.6f);
-  trackObject.setActivationState(ISLAND_SLEEPING);  // static: nothing to refresh every step
-  world.addCollisionObject(&trackObject);
-
   btBoxShape itemShape(btVector3(0.25f, 0.25f, 0.25f));
-  std::vector<std::unique_ptr<btRigidBody>> items;
-  for (int i = 0; i < kItems; ++i) {
-    Vector3 p = ItemPosition(i);
-    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &itemShape);
-    info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
-    auto body = std::make_unique<btRigidBody>(info);
-    body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-    world.addRigidBody(body.get());
-    items.push_back(std::move(body));
-  }
   btBoxShape gateShape(btVector3(6, 1.5f, 0.05f));
-  std::vector<std::unique_ptr<btCollisionObject>> gates;
-  for (int i = 0; i < kGates; ++i) {
-    auto gate = std::make_unique<btCollisionObject>();
-    gate->setCollisionShape(&gateShape);
-    gate->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, TrackY(GateZ(i)) + 1.5f, GateZ(i))));
-    gate->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    gate->setActivationState(ISLAND_SLEEPING);
-    world.addCollisionObject(gate.get(), btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::AllFilter);
-    gates.push_back(std::move(gate));
-  }
   btSphereShape ballShape(0.5f);
-  btVector3 inertia;
-  ballShape.calculateLocalInertia(1, inertia);
-  btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &ballShape, inertia);
-  info.m_startWorldTransform.setOrigin(btVector3(0, 0.6f, 0));
-  info.m_friction = 0.6f;  // as our bodies and colliders
-  btRigidBody ball(info);
-  ball.setCcdMotionThreshold(0.25f);
-  ball.setCcdSweptSphereRadius(0.4f);
-  world.addRigidBody(&ball);
+  RawWorld raw;
+  btDiscreteDynamicsWorld& world = raw.world;
+  raw.AddStatic(trackShape, btVector3(0, 0, 0));
+  for (int i = 0; i < state.range(0); ++i) {
+    Vector3 p = ItemPosition(i);
+    raw.AddKinematic(itemShape, btVector3(p.x, p.y, p.z));
+  }
+  for (int i = 0; i < kGates; ++i) raw.AddStatic(gateShape, btVector3(0, TrackY(GateZ(i)) + 1.5f, GateZ(i)), true);
+  btRigidBody* ball = raw.AddDynamic(ballShape, btVector3(0, 0.6f, 0), 0.5f);
 
   btBoxShape probeShape(btVector3(0.5f, 0.5f, 0.5f));
   btCollisionObject probe;
   probe.setCollisionShape(&probeShape);
-  btVector3 last = ball.getWorldTransform().getOrigin();
+  btVector3 last = ball->getWorldTransform().getOrigin();
   size_t hits = 0;
-  auto us = TimeSteps([&](int i) {
-    btVector3 v = ball.getLinearVelocity();
-    ball.setLinearVelocity(btVector3(2.0f * std::sin(i * 0.05f), v.y(), 12));
-    ball.activate(true);
-    btVector3 now = ball.getWorldTransform().getOrigin();
+  auto step = [&](int i) {
+    btVector3 v = ball->getLinearVelocity();
+    ball->setLinearVelocity(btVector3(SteerX(i), v.y(), 12));
+    ball->activate(true);
+    btVector3 now = ball->getWorldTransform().getOrigin();
     for (int k = 0; k < 3; ++k) {
       probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), last));
       Overlaps overlaps;
@@ -202,50 +236,81 @@ std::vector<double> RunRaw() {
     }
     last = now;
     world.stepSimulation(kStep, 0, kStep);
-    for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
-      btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+    for (int m = 0; m < raw.dispatcher.getNumManifolds(); ++m) {
+      btPersistentManifold* manifold = raw.dispatcher.getManifoldByIndexInternal(m);
       for (int p = 0; p < manifold->getNumContacts(); ++p) hits += manifold->getContactPoint(p).getDistance() <= 0.01f;
     }
-  });
+  };
+  int i = 0;
+  for (; i < kTrackWarmup; ++i) step(i);
+  for (auto _ : state) step(i++);
   benchmark::DoNotOptimize(hits);
-  for (auto& body : items) world.removeRigidBody(body.get());
-  for (auto& gate : gates) world.removeCollisionObject(gate.get());
-  world.removeRigidBody(&ball);
-  world.removeCollisionObject(&trackObject);
-  return us;
 }
 
-void Report(benchmark::State& state, const Stats& s) {
-  state.counters["median_us"] = s.median;
-  state.counters["p99_us"] = s.p99;
+BENCHMARK(BM_SnowballTrack_Ours)->Arg(0)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Iterations(kTrackSteps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnowballTrack_RawBullet)->Arg(0)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Iterations(kTrackSteps)->Unit(benchmark::kMicrosecond);
+
+// ---- falling boxes -----------------------------------------------------------------------------
+
+constexpr int kBoxWarmup = 10;
+constexpr int kBoxSteps = 250;  // 5 s: the fall, the landing, the settling and the sleep
+
+// Unit boxes in stacks of four on a square grid with a gap of half a box, each box dropped from
+// a little above the one below, so the stacks land, settle and fall asleep.
+Vector3 BoxPosition(int i, int count) {
+  constexpr int kStack = 4;
+  const int stacks = (count + kStack - 1) / kStack;
+  const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(stacks))));
+  const int stack = i / kStack, level = i % kStack;
+  const float x = (stack % side - side * 0.5f) * 1.5f, z = (stack / side - side * 0.5f) * 1.5f;
+  return {x, 0.6f + level * 1.2f, z};
 }
 
-void BM_SnowballTrack_Ours(benchmark::State& state) {
-  Stats s;
-  for (auto _ : state) s = Summarise(RunOurs());
-  Report(state, s);
-}
+constexpr float kGroundHalf = 100;
 
-void BM_SnowballTrack_RawBullet(benchmark::State& state) {
-  Stats s;
-  for (auto _ : state) s = Summarise(RunRaw());
-  Report(state, s);
-}
-
-// Both in one run, so the ratio compares like with like.
-void BM_SnowballTrack_OverheadRatio(benchmark::State& state) {
-  Stats ours, raw;
-  for (auto _ : state) {
-    ours = Summarise(RunOurs());
-    raw = Summarise(RunRaw());
+void BM_FallingBoxes_Ours(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  World world(physics_test::OneStepPerFrame());
+  physics_test::MakeBox("ground", {0, -0.5f, 0}, {2 * kGroundHalf, 1, 2 * kGroundHalf});
+  for (int i = 0; i < count; ++i) {
+    physics_test::MakeBox("box", BoxPosition(i, count), {1, 1, 1})->AddComponent<Rigidbody>();
   }
-  state.counters["ours_median_us"] = ours.median;
-  state.counters["raw_median_us"] = raw.median;
-  state.counters["ratio"] = ours.median / raw.median;
+  PhysicsSystem* physics = PhysicsSystem::For(world);
+  for (int i = 0; i < kBoxWarmup; ++i) physics->Simulate(kStep);
+  for (auto _ : state) physics->Simulate(kStep);
 }
 
-BENCHMARK(BM_SnowballTrack_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SnowballTrack_RawBullet)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SnowballTrack_OverheadRatio)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_FallingBoxes_RawBullet(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  btBoxShape groundShape(btVector3(kGroundHalf, 0.5f, kGroundHalf));
+  btBoxShape boxShape(btVector3(0.5f, 0.5f, 0.5f));
+  RawWorld raw;
+  raw.AddStatic(groundShape, btVector3(0, -0.5f, 0));
+  std::vector<btRigidBody*> boxes;
+  for (int i = 0; i < count; ++i) {
+    Vector3 p = BoxPosition(i, count);
+    boxes.push_back(raw.AddDynamic(boxShape, btVector3(p.x, p.y, p.z), 0.5f));
+  }
+  struct Pose {
+    Vector3 position;
+    Quaternion rotation;
+  };
+  std::vector<Pose> poses(boxes.size());
+  auto step = [&] {
+    raw.world.stepSimulation(kStep, 0, kStep);
+    for (size_t b = 0; b < boxes.size(); ++b) {
+      if (!boxes[b]->isActive()) continue;
+      const btTransform& t = boxes[b]->getWorldTransform();
+      const btQuaternion q = t.getRotation();
+      poses[b] = {{t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z()}, Quaternion(q.w(), q.x(), q.y(), q.z())};
+    }
+  };
+  for (int i = 0; i < kBoxWarmup; ++i) step();
+  for (auto _ : state) step();
+  benchmark::DoNotOptimize(poses.data());
+}
+
+BENCHMARK(BM_FallingBoxes_Ours)->Arg(30)->Arg(100)->Arg(300)->Arg(1000)->Iterations(kBoxSteps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FallingBoxes_RawBullet)->Arg(30)->Arg(100)->Arg(300)->Arg(1000)->Iterations(kBoxSteps)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -10,9 +10,12 @@
 // plus application pause and quit, and the physics contact hooks (delivered by the physics module).
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/event.h"
@@ -27,6 +30,10 @@ class Transform;
 class World;
 class Collider;   // physics module
 class Collision;  // physics module
+
+// The physics contact hooks a component's type overrides (bits). Physics prepares contacts only
+// for pairs that some component would read.
+enum EContactHooks : uint8_t { kNoContactHooks = 0, kTriggerHooks = 1, kCollisionHooks = 2, kAllContactHooks = 3 };
 
 // Declares the type name used by scene files and the component registry. Every registered type
 // declares its own (the registry refuses, at compile time, a type that only inherits one).
@@ -84,6 +91,10 @@ class Component : public Object {
   virtual void OnCollisionStay(const Collision&) {}
   virtual void OnCollisionExit(const Collision&) {}
 
+  // The contact hooks this component's type overrides, known for components made by AddComponent
+  // and by the registry; any other counts as overriding them all.
+  uint8_t contactHooks() const { return contactHooks_; }
+
   // Subscribes `handler` to `event` until this component is next disabled or destroyed, so a
   // handler can never run on a dead or disabled component. Call it from OnEnable: a component that
   // is enabled again subscribes again.
@@ -109,6 +120,8 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class World;
+  template <class T>
+  friend std::unique_ptr<T> MakeComponent();
   GameObject* gameObject_ = nullptr;
   uint64_t sequence_ = 0;   // creation order, for deterministic dispatch
   int order_ = 0;           // dispatch priority from the registry (lower first)
@@ -121,7 +134,32 @@ class Component : public Object {
   bool destroyed_ = false;  // OnDestroy ran
   bool batched_ = false;    // waits for its batch (scene or template) to finish building
   std::vector<Subscription> listening_;
+  uint8_t contactHooks_ = kAllContactHooks;
 };
+
+namespace component_detail {
+// True when T keeps Component's own (empty) hooks: `&T::hook` then names a member of Component.
+// An override that cannot be named here (not public, or overloaded) counts as an override.
+template <class T>
+concept KeepsTriggerHooks = std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)> &&
+                            std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)> &&
+                            std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>;
+template <class T>
+concept KeepsCollisionHooks =
+    std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)> &&
+    std::is_same_v<decltype(&T::OnCollisionStay), void (Component::*)(const Collision&)> &&
+    std::is_same_v<decltype(&T::OnCollisionExit), void (Component::*)(const Collision&)>;
+}  // namespace component_detail
+
+// A new T that knows which contact hooks its type overrides (AddComponent and the registry make
+// components through it).
+template <class T>
+std::unique_ptr<T> MakeComponent() {
+  auto c = std::make_unique<T>();
+  c->contactHooks_ = (component_detail::KeepsTriggerHooks<T> ? 0 : kTriggerHooks) |
+                     (component_detail::KeepsCollisionHooks<T> ? 0 : kCollisionHooks);
+  return c;
+}
 
 }  // namespace engine
 

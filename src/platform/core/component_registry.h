@@ -35,7 +35,7 @@ class ComponentRegistry {
   void Add(int order = 0) {
     static_assert(std::is_same_v<decltype(&T::TypeName), std::string_view (T::*)() const>,
                   "a registered component declares its own SNOWROLL_COMPONENT(\"Name\")");
-    Add(std::string(T::kTypeName), [] { return std::unique_ptr<Component>(new T()); }, order, typeid(T));
+    Add(std::string(T::kTypeName), [] { return std::unique_ptr<Component>(MakeComponent<T>()); }, order, typeid(T));
   }
   // Returns false (and logs) when the name belongs to another type.
   bool Add(std::string name, std::function<std::unique_ptr<Component>()> create, int order,

@@ -22,6 +22,8 @@ namespace engine {
 class Component;
 class Transform;
 class World;
+template <class T>
+std::unique_ptr<T> MakeComponent();  // component.h
 
 class GameObject final : public Object {
  public:
@@ -45,7 +47,7 @@ class GameObject final : public Object {
 
   template <class T>
   T* AddComponent() {
-    auto owned = std::make_unique<T>();
+    auto owned = MakeComponent<T>();
     T* raw = owned.get();
     Attach(std::move(owned));
     return raw;
@@ -56,7 +58,7 @@ class GameObject final : public Object {
   template <class T, class Init>
     requires std::is_invocable_v<Init, T&>
   T* AddComponent(Init&& init) {
-    auto owned = std::make_unique<T>();
+    auto owned = MakeComponent<T>();
     T* raw = owned.get();
     std::forward<Init>(init)(*raw);
     Attach(std::move(owned));

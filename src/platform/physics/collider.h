@@ -7,8 +7,8 @@
 // query, so a ball that grows or an item that shrinks to nothing keeps a valid shape (each scale
 // component is kept at least kMinScale away from zero). Enabling or disabling a collider takes
 // effect at once, also inside a contact callback: its pairs are dropped without an exit event.
-// A change of an object's layer is seen by the next step, or by the next query once any transform
-// has moved (layer is a plain field that physics cannot watch).
+// A change of an object's layer is seen by the next step and the next query (layer is a plain
+// field: physics reads it where pairs meet and where queries hit).
 #pragma once
 
 #include <cstdint>

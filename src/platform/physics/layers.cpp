@@ -15,7 +15,6 @@ constexpr int kLayers = LayerMask::kLayerCount;
 struct LayerTable {
   std::array<std::string, kLayers> names;
   std::array<uint32_t, kLayers> collides;  // bit j of row i: layer i collides with layer j
-  uint64_t version = 1;
   bool loaded = false;
 };
 
@@ -57,8 +56,6 @@ bool MasksCollide(uint32_t a, uint32_t b) {
   return false;
 }
 
-uint64_t LayerSettingsVersion() { return Table().version; }
-
 }  // namespace physics_detail
 
 int LayerMask::NameToLayer(std::string_view name) {
@@ -92,7 +89,6 @@ void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
     return;
   }
   LayerTable& t = Table();
-  uint32_t before1 = t.collides[layer1], before2 = t.collides[layer2];
   if (ignore) {
     t.collides[layer1] &= ~(1u << layer2);
     t.collides[layer2] &= ~(1u << layer1);
@@ -100,7 +96,6 @@ void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
     t.collides[layer1] |= 1u << layer2;
     t.collides[layer2] |= 1u << layer1;
   }
-  if (t.collides[layer1] != before1 || t.collides[layer2] != before2) ++t.version;
 }
 
 bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
@@ -119,7 +114,6 @@ bool Physics::LoadLayerSettings(std::string_view jsonText) {
   }
   LayerTable next = Defaults();
   next.loaded = true;
-  next.version = table.version + 1;
   const auto layers = doc.find("layers");
   if (layers == doc.end() || !layers->is_array() || layers->size() > static_cast<size_t>(kLayers)) {
     Refuse("\"layers\" must be a list of at most 32 names");

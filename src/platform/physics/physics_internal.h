@@ -6,12 +6,14 @@
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "platform/core/game_object.h"
 #include "platform/core/mathf.h"
 #include "platform/core/object.h"
 #include "platform/core/transform.h"
@@ -37,7 +39,6 @@ inline constexpr float kContactOffset = 0.01f;
 bool LayersCollide(int layer1, int layer2);
 // True when some layer of mask1 collides with some layer of mask2.
 bool MasksCollide(uint32_t mask1, uint32_t mask2);
-uint64_t LayerSettingsVersion();
 // Counts edits of every TerrainData (terrain_data.cpp).
 uint64_t TerrainEdits();
 
@@ -67,7 +68,6 @@ struct ColliderProxy {
   GameObject* gameObject = nullptr;
   EShape kind = EShape::Box;
   uint64_t id = 0;  // the collider's instance id: creation order
-  int layer = 0;
   bool trigger = false;
   bool placed = false;  // attached to a body's compound or given an object of its own
   ShapeStorage storage;
@@ -77,6 +77,8 @@ struct ColliderProxy {
   uint64_t meshVersion = 0;
   const TerrainData* terrainSource = nullptr;
   uint64_t terrainVersion = 0;
+  uint64_t listenStep = 0;  // the step `listens` was worked out for
+  uint8_t listens = 0;
   // Where it lives in Bullet: a child of its body's compound, or an object of its own.
   BodyProxy* body = nullptr;
   int childIndex = -1;
@@ -87,6 +89,10 @@ struct ColliderProxy {
   uint64_t poseVersion = 0;
   bool shapeDirty = true;
   float minExtent = 0;  // smallest half size, for continuous detection
+
+  // The object's layer as it is now. Layers are read where they matter (pairs that touch or
+  // might, query hits) rather than watched, so a change counts from the next step and query.
+  int layer() const { return std::clamp(gameObject->layer, 0, LayerMask::kLayerCount - 1); }
 };
 
 struct BodyProxy {
@@ -102,11 +108,12 @@ struct BodyProxy {
   // A single child at the body's own pose is the body's shape itself: Bullet's continuous
   // detection only runs for convex shapes, and the ball is usually just that.
   bool direct = false;
-  uint32_t layers = 0;                   // union of the children's layers
   uint64_t poseVersion = 0;
   uint64_t movedVersion = 0;  // transform version set by MovePosition / MoveRotation
   bool membersDirty = true;
   bool inWorld = false;
+  bool awakeListed = false;  // a kinematic body in Impl::awakeKinematic
+  bool posed = false;        // its pose was set since the last step
   float minExtent = 0;
   float appliedDamping[3] = {-1, -1, -1};  // drag, angular drag, step they were mapped for
   btTransform prePose = btTransform::getIdentity();
@@ -127,11 +134,14 @@ struct PairKey {
   friend auto operator<=>(const PairKey&, const PairKey&) = default;
 };
 
+// Contact points of a pair found in one place (a manifold, a sweep), as a range of the step's
+// contact buffer (Impl::contacts).
 struct Touch {
   PairKey key;
   ColliderProxy* lo = nullptr;
   ColliderProxy* hi = nullptr;
-  std::vector<ContactPoint> contacts;  // normals point towards lo
+  uint32_t firstContact = 0, contactCount = 0;  // normals point towards lo
+  uint32_t order = 0;                           // found order, kept among touches of one pair
 };
 
 struct TrackedPair {
@@ -146,7 +156,7 @@ struct PendingEvent {
   bool trigger = false;
   Ref<Collider> lo, hi;
   Vector3 loVelocity{0, 0, 0}, hiVelocity{0, 0, 0};
-  std::vector<ContactPoint> contacts;  // normals towards lo
+  uint32_t firstContact = 0, contactCount = 0;  // in Impl::eventContacts, normals towards lo
 };
 
 class OverlapFilter final : public btOverlapFilterCallback {
@@ -176,11 +186,13 @@ struct PhysicsSystem::Impl {
   void RemoveJoint(Joint& j);
   int MemberCount() const { return static_cast<int>(colliders.size() + bodies.size() + joints.size()); }
 
-  // Brings Bullet up to date with the scene: attachments, shapes, poses, layers, joints. When no
-  // transform moved and nothing else changed, a query skips the walk over every collider and a
-  // step (`full`) only looks for objects moved to another layer.
-  void Refresh(bool full = false);
+  // Brings Bullet up to date with the scene: attachments, shapes, poses, joints. When no transform
+  // moved and nothing else changed, it costs a few comparisons (layers are read where they
+  // matter, see ColliderProxy::layer).
+  void Refresh();
   void SyncBodyPose(physics_detail::BodyProxy& b);
+  // Activates a body; an awake kinematic body is walked each step until it falls asleep.
+  void Wake(physics_detail::BodyProxy& b);
   void Step(float dt);
 
   // Queries (they Refresh first).
@@ -224,12 +236,24 @@ struct PhysicsSystem::Impl {
   std::vector<std::unique_ptr<physics_detail::ColliderProxy>> colliders;  // registration order
   std::vector<std::unique_ptr<physics_detail::BodyProxy>> bodies;
   std::vector<physics_detail::BodyProxy*> dynamicBodies;  // the non-kinematic ones, in order
+  std::vector<physics_detail::BodyProxy*> awakeKinematic;  // see Wake
   bool dynamicBodiesDirty = true;
   std::vector<std::unique_ptr<physics_detail::JointProxy>> joints;
   std::vector<physics_detail::TrackedPair> pairs;  // touching after the last step, sorted
+  // The step's contact work, kept between steps so a steady scene allocates nothing.
+  std::vector<physics_detail::Touch> touches;
+  std::vector<ContactPoint> contacts;
+  std::vector<physics_detail::PendingEvent> events;
+  std::vector<ContactPoint> eventContacts;
+  std::vector<physics_detail::TrackedPair> nextPairs;
+  std::vector<Ref<Component>> receivers;
+  Collision collision;
+  uint64_t stepCount = 0;
+  // Leaves in each broadphase tree when it was last balanced (BalanceBroadphase).
+  static constexpr int kBalanceAfter = 64;
+  std::array<int, 2> balancedLeaves{0, 0};
   bool topologyDirty = false;
   bool jointsDirty = false;
-  uint64_t layersVersion = 0;
 
  private:
   void ResolveAttachments();
@@ -238,20 +262,26 @@ struct PhysicsSystem::Impl {
   void Detach(physics_detail::ColliderProxy& c);
   void MakeStandalone(physics_detail::ColliderProxy& c);
   void RebuildBody(physics_detail::BodyProxy& b);
+  void AddToBullet(physics_detail::BodyProxy& b);
+  void StepKinematic();
+  void BalanceBroadphase();
   void ApplyMassProps(physics_detail::BodyProxy& b);
   void SyncCollider(physics_detail::ColliderProxy& c);
   bool UpdateShape(physics_detail::ColliderProxy& c);
-  void Reinsert(btCollisionObject* object);
   void ConnectJoints();
   void DisconnectJoints(const physics_detail::BodyProxy& b);
   void DisconnectJoint(physics_detail::JointProxy& j);
   void ApplyStepSettings(physics_detail::BodyProxy& b, float dt);
-  void GatherTouches(std::vector<physics_detail::Touch>& touches);
-  void SweepFastBodies(std::vector<physics_detail::Touch>& touches);
+  // The contact hooks (EContactHooks) some component of the collider's object, or of the object
+  // of its body, overrides: a pair nobody listens to is skipped. Worked out once per step.
+  uint8_t ListeningHooks(physics_detail::ColliderProxy& c);
+  bool Listened(physics_detail::ColliderProxy& a, physics_detail::ColliderProxy& b);
+  void GatherTouches();
+  void SweepFastBodies();
   void ClampFastCompounds();
-  void AddTouch(std::vector<physics_detail::Touch>& touches, physics_detail::ColliderProxy* a,
-                physics_detail::ColliderProxy* b, const btManifoldPoint* point, bool aIsBody0);
-  void Deliver(const std::vector<physics_detail::Touch>& touches);
+  void AddTouch(physics_detail::ColliderProxy* a, physics_detail::ColliderProxy* b, const btManifoldPoint* point,
+                bool aIsBody0);
+  void Deliver();
   void CallHooks(const physics_detail::PendingEvent& e, bool receiverIsLo);
   static bool Live(const Ref<Collider>& c);
   static Vector3 VelocityOf(const physics_detail::ColliderProxy& c);

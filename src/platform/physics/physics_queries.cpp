@@ -254,7 +254,7 @@ bool Bounds::Contains(const Vector3& p) const {
 // ---- queries on Bullet -------------------------------------------------------------------------------
 
 bool PhysicsSystem::Impl::Accept(const ColliderProxy* c, int layerMask, bool hitTriggers) const {
-  return c && (static_cast<uint32_t>(layerMask) & (1u << c->layer)) && (hitTriggers || !c->trigger);
+  return c && (static_cast<uint32_t>(layerMask) & (1u << c->layer())) && (hitTriggers || !c->trigger);
 }
 
 float PhysicsSystem::Impl::ClampQueryLength(const btVector3& from, const btVector3& dir, float length,

@@ -106,12 +106,14 @@ void PhysicsSystem::Simulate(float fixedStep) { impl_->Step(fixedStep); }
 
 // ---- Bullet world --------------------------------------------------------------------------------
 
+// Layers are left to the near phase (below): a pair the broadphase refused would not be looked at
+// again while the two overlap, so a later layer change would go unseen.
 bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
   struct Info {
     const BodyProxy* body = nullptr;
     bool trigger = false;
     bool dynamic = false;
-    uint32_t layers = 0;
+    bool shaped = false;
   };
   auto info = [](const btBroadphaseProxy* p) {
     Info i;
@@ -120,23 +122,50 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadph
       auto* b = static_cast<const BodyProxy*>(o->getUserPointer());
       i.body = b;
       i.dynamic = !b->kinematic;
-      i.layers = b->layers;
+      i.shaped = !b->children.empty();
     } else if (o->getUserIndex() == kColliderObject) {
       auto* c = static_cast<const ColliderProxy*>(o->getUserPointer());
       i.body = c->body;
       i.trigger = c->trigger;
-      i.layers = 1u << c->layer;
+      i.shaped = true;
     }
     return i;
   };
   Info a = info(proxy0), b = info(proxy1);
-  if (!a.layers || !b.layers) return false;
+  if (!a.shaped || !b.shaped) return false;
   if (!a.body && !b.body) return false;                // static with static
   if (a.body && a.body == b.body) return false;        // parts of one body
-  if (!MasksCollide(a.layers, b.layers)) return false;
   if (!a.trigger && !b.trigger) return a.dynamic || b.dynamic;  // solids: only a dynamic body reports
   return true;
 }
+
+namespace {
+
+// The layers an object of ours stands on now: a collider's own, or those of a body's parts.
+uint32_t LayersOf(const btCollisionObject* o) {
+  if (o->getUserIndex() == kColliderObject) return 1u << static_cast<const ColliderProxy*>(o->getUserPointer())->layer();
+  if (o->getUserIndex() != kBodyObject) return 0;
+  uint32_t layers = 0;
+  for (const ColliderProxy* c : static_cast<const BodyProxy*>(o->getUserPointer())->children) layers |= 1u << c->layer();
+  return layers;
+}
+
+// Every pair whose bounds overlap comes through here each step: pairs on layers that do not
+// collide lose their contacts, the others go on to Bullet's contact generation.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (MasksCollide(LayersOf(o0), LayersOf(o1))) {
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    return;
+  }
+  if (!pair.m_algorithm) return;
+  btManifoldArray manifolds;
+  pair.m_algorithm->getAllContactManifolds(manifolds);
+  for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+}
+
+}  // namespace
 
 PhysicsSystem::Impl::Impl(World& w) : world(&w) {}
 
@@ -178,12 +207,13 @@ void PhysicsSystem::Impl::CreateBulletWorld() {
   dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                         configuration.get());
   dynamics->getPairCache()->setOverlapFilterCallback(&filter);
+  dispatcher->setNearCallback(&NearCallback);
   // Only moving objects need their bounds refreshed every step; moved static ones are refreshed
   // by Refresh.
   dynamics->setForceUpdateAllAabbs(false);
   dynamics->setGravity(btVector3(0, 0, 0));  // bodies get their own gravity, see ApplyStepSettings
   pairs.clear();
-  layersVersion = LayerSettingsVersion();
+  balancedLeaves = {0, 0};
 }
 
 void PhysicsSystem::Impl::DestroyBulletWorld() {
@@ -214,7 +244,6 @@ void PhysicsSystem::Impl::AddCollider(Collider& c) {
   } else {
     p->kind = EShape::Box;
   }
-  p->layer = std::clamp(c.gameObject()->layer, 0, LayerMask::kLayerCount - 1);
   p->trigger = c.isTrigger();
   c.proxy_ = p.get();
   colliders.push_back(std::move(p));
@@ -258,9 +287,13 @@ void PhysicsSystem::Impl::AddBody(Rigidbody& rb) {
   p->poseVersion = t->version();
   rb.proxy_ = p.get();
   bodies.push_back(std::move(p));
-  RebuildBody(*bodies.back());
+  // It joins Bullet at the next Refresh, once its colliders are attached: bodies then enter
+  // Bullet once each and in creation order, which Bullet's every-step walks over its bodies read
+  // far faster than the shuffled order left by taking a body out and back in.
+  BodyProxy& b = *bodies.back();
+  ApplyMassProps(b);
   // Velocities kept while out of physics, with frozen axes held still.
-  btRigidBody& body = *bodies.back()->body;
+  btRigidBody& body = *b.body;
   if (!rb.isKinematic()) {
     body.setLinearVelocity(ToBt(rb.pendingVelocity_) * body.getLinearFactor());
     body.setAngularVelocity(ToBt(rb.pendingAngularVelocity_) * body.getAngularFactor());
@@ -287,6 +320,7 @@ void PhysicsSystem::Impl::RemoveBody(Rigidbody& rb) {
   }
   p->children.clear();
   p->attached.clear();
+  if (p->awakeListed) std::erase(awakeKinematic, p);
   rb.proxy_ = nullptr;
   std::erase_if(bodies, [&](const auto& q) { return q.get() == p; });
   dynamicBodiesDirty = true;
@@ -295,19 +329,19 @@ void PhysicsSystem::Impl::RemoveBody(Rigidbody& rb) {
 }
 
 void PhysicsSystem::Impl::BodySettingsChanged(BodyProxy& b) {
-  // Flags, mass and the kinematic switch only take in Bullet when the body is re-added.
+  // Flags, mass and the kinematic switch only take in Bullet when the body is re-added (a body
+  // still waiting to join takes them when it joins).
   bool wasKinematic = b.body->isKinematicObject();
-  if (b.inWorld) dynamics->removeRigidBody(b.body.get());
-  b.inWorld = false;
+  const bool inWorld = b.inWorld;
+  if (inWorld) dynamics->removeRigidBody(b.body.get());
   ApplyMassProps(b);
   if (wasKinematic && !b.rigidbody->isKinematic()) {
     // A body let go starts from rest, whatever its animated motion was.
     b.body->setLinearVelocity(btVector3(0, 0, 0));
     b.body->setAngularVelocity(btVector3(0, 0, 0));
   }
-  dynamics->addRigidBody(b.body.get(), -1, -1);
-  b.inWorld = true;
-  b.body->activate(true);
+  if (inWorld) AddToBullet(b);
+  Wake(b);
 }
 
 void PhysicsSystem::Impl::AddJoint(Joint& j) {
@@ -329,25 +363,13 @@ void PhysicsSystem::Impl::RemoveJoint(Joint& j) {
 
 // ---- keeping Bullet up to date ---------------------------------------------------------------------
 
-void PhysicsSystem::Impl::Refresh(bool full) {
+void PhysicsSystem::Impl::Refresh() {
   if (!dynamics) return;
   bool quiet = TransformsQuiet();
-  uint64_t layers = LayerSettingsVersion();
   uint64_t edits = TerrainEdits();
-  if (quiet && !shapesDirty && !topologyDirty && !jointsDirty && layers == layersVersion && edits == terrainEdits) {
-    if (!full) return;
-    // Nothing moved: a step only has to catch objects moved to another layer.
-    bool layerMoved = false;
-    for (const auto& c : colliders) layerMoved = layerMoved || c->gameObject->layer != c->layer;
-    if (!layerMoved) return;
-  }
+  if (quiet && !shapesDirty && !topologyDirty && !jointsDirty && edits == terrainEdits) return;
   shapesDirty = false;
   terrainEdits = edits;
-  bool reinsertAll = false;
-  if (layers != layersVersion) {
-    layersVersion = layers;
-    reinsertAll = true;
-  }
   if (topologyDirty) ResolveAttachments();
   for (auto& b : bodies) SyncBodyPose(*b);
   for (auto& c : colliders) SyncCollider(*c);
@@ -357,14 +379,6 @@ void PhysicsSystem::Impl::Refresh(bool full) {
   }
   for (auto& b : bodies) {
     if (b->membersDirty) RebuildBody(*b);
-  }
-  if (reinsertAll) {
-    for (auto& c : colliders) {
-      if (c->object) Reinsert(c->object.get());
-    }
-    for (auto& b : bodies) {
-      if (b->inWorld) Reinsert(b->body.get());
-    }
   }
   if (jointsDirty) ConnectJoints();
   TransformsQuiet();  // the baseline for the next Refresh
@@ -600,17 +614,11 @@ void PhysicsSystem::Impl::SyncBodyPose(BodyProxy& b) {
   // kinematic body the velocity of the move; any other write is a teleport.
   if (v != b.movedVersion) b.body->setInterpolationWorldTransform(pose);
   if (b.inWorld) dynamics->updateSingleAabb(b.body.get());
-  b.body->activate(true);
+  b.posed = true;
+  Wake(b);
 }
 
 void PhysicsSystem::Impl::SyncCollider(ColliderProxy& c) {
-  GameObject* go = c.gameObject;
-  int layer = std::clamp(go->layer, 0, LayerMask::kLayerCount - 1);
-  if (layer != c.layer) {
-    c.layer = layer;
-    if (c.object) Reinsert(c.object.get());
-    if (c.childIndex >= 0) c.body->membersDirty = true;
-  }
   if (c.kind == EShape::Terrain) {
     const auto& data = static_cast<TerrainCollider*>(c.collider)->terrainData();
     if (data.get() != c.terrainSource || (data && data->version() != c.terrainVersion)) c.shapeDirty = true;
@@ -669,7 +677,6 @@ void PhysicsSystem::Impl::RebuildBody(BodyProxy& b) {
   btTransform bodyPose = b.body->getWorldTransform();
   btTransform inverse = bodyPose.inverse();
   float minExtent = Mathf::Infinity;
-  uint32_t layers = 0;
   for (size_t i = 0; i < b.children.size(); ++i) {
     ColliderProxy& c = *b.children[i];
     UpdateShape(c);
@@ -679,7 +686,6 @@ void PhysicsSystem::Impl::RebuildBody(BodyProxy& b) {
     c.poseVersion = c.transform->version();
     compound->addChildShape(c.local, c.shape());
     minExtent = std::min(minExtent, c.minExtent);
-    layers |= 1u << c.layer;
   }
   b.direct = b.children.size() == 1 && IsIdentity(b.children[0]->local);
   if (b.direct) b.children[0]->local.setIdentity();
@@ -688,11 +694,61 @@ void PhysicsSystem::Impl::RebuildBody(BodyProxy& b) {
                                                : compound.get();
   b.body->setCollisionShape(shape);
   b.compound = std::move(compound);
-  b.layers = layers;
   b.minExtent = b.children.empty() ? 0 : minExtent;
   ApplyMassProps(b);
-  dynamics->addRigidBody(b.body.get(), -1, -1);
+  AddToBullet(b);
   b.inWorld = true;
+}
+
+void PhysicsSystem::Impl::AddToBullet(BodyProxy& b) {
+  btRigidBody& body = *b.body;
+  // Bullet puts a body without mass (a kinematic one) to sleep as it joins; ours keep their state,
+  // so a new one is awake for its first step and finds the triggers it stands in.
+  const int state = body.getActivationState();
+  dynamics->addRigidBody(&body, -1, -1);
+  if (!b.kinematic) return;
+  body.forceActivationState(state);
+  if (body.isActive()) Wake(b);
+}
+
+void PhysicsSystem::Impl::Wake(BodyProxy& b) {
+  b.body->activate(true);
+  if (b.kinematic && !b.awakeListed) {
+    b.awakeListed = true;
+    awakeKinematic.push_back(&b);
+  }
+}
+
+void PhysicsSystem::Impl::BalanceBroadphase() {
+  // Bullet grows its two broadphase trees (moving and resting objects) one object at a time, and
+  // objects arriving in bulk along a track make them as deep as the track is long; every query and
+  // step then walks that depth. A tree that grew by a quarter since it was last balanced is
+  // rebuilt balanced, which costs about what adding its objects did. (Bullet's default finishes
+  // subtrees of up to 128 objects bottom up, in cubic time: milliseconds for a thousand.)
+  constexpr int kBottomUpBelow = 8;
+  for (int set = 0; set < 2; ++set) {
+    btDbvt& tree = broadphase->m_sets[set];
+    int& balanced = balancedLeaves[set];
+    if (tree.m_leaves < balanced) balanced = tree.m_leaves;
+    if (tree.m_leaves <= balanced + std::max(kBalanceAfter, balanced / 4)) continue;
+    tree.optimizeTopDown(kBottomUpBelow);
+    balanced = tree.m_leaves;
+  }
+}
+
+void PhysicsSystem::Impl::StepKinematic() {
+  // A kinematic body that stood still for a whole step has no velocity left to give: it sleeps
+  // (and stops waking what it touches) until it is moved again.
+  std::erase_if(awakeKinematic, [](BodyProxy* b) {
+    btRigidBody& body = *b->body;
+    if (b->kinematic && body.isActive() && b->posed) {
+      b->posed = false;
+      return false;
+    }
+    if (b->kinematic) body.setActivationState(ISLAND_SLEEPING);
+    b->awakeListed = false;
+    return true;
+  });
 }
 
 void PhysicsSystem::Impl::ApplyMassProps(BodyProxy& b) {
@@ -701,9 +757,10 @@ void PhysicsSystem::Impl::ApplyMassProps(BodyProxy& b) {
   b.kinematic = rb.isKinematic();
   dynamicBodiesDirty = true;
   if (b.kinematic) {
+    // No mass makes it a static object to Bullet too, which keeps it out of Bullet's walks over
+    // moving bodies every step; the kinematic flag still gives it the velocity of its moves.
     body.setMassProps(0, btVector3(0, 0, 0));
-    body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
-                           btCollisionObject::CF_KINEMATIC_OBJECT);
+    body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     body.setCcdMotionThreshold(0);
   } else {
     btVector3 inertia(0, 0, 0);
@@ -733,16 +790,6 @@ void PhysicsSystem::Impl::ApplyMassProps(BodyProxy& b) {
   body.setSleepingThresholds(v, v);
   body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
   b.appliedDamping[2] = -1;
-}
-
-void PhysicsSystem::Impl::Reinsert(btCollisionObject* object) {
-  if (auto* body = btRigidBody::upcast(object)) {
-    dynamics->removeRigidBody(body);
-    dynamics->addRigidBody(body, -1, -1);
-  } else {
-    dynamics->removeCollisionObject(object);
-    dynamics->addCollisionObject(object, -1, -1);
-  }
 }
 
 // ---- joints ----------------------------------------------------------------------------------------
@@ -804,8 +851,8 @@ void PhysicsSystem::Impl::ConnectJoints() {
     j.b = b;
     dynamics->addConstraint(j.constraint.get(), !joint.enableCollision);
     joint.connected_ = true;
-    a->body->activate(true);
-    if (b) b->body->activate(true);
+    Wake(*a);
+    if (b) Wake(*b);
   }
 }
 
@@ -846,7 +893,7 @@ void PhysicsSystem::Impl::ApplyStepSettings(BodyProxy& b, float dt) {
 void PhysicsSystem::Impl::Step(float dt) {
   if (idle || !dynamics || dt <= 0) return;
   inSimulate = true;
-  Refresh(true);
+  Refresh();
   if (dynamicBodiesDirty) {
     dynamicBodiesDirty = false;
     dynamicBodies.clear();
@@ -856,6 +903,8 @@ void PhysicsSystem::Impl::Step(float dt) {
   }
   for (BodyProxy* b : dynamicBodies) ApplyStepSettings(*b, dt);
   dynamics->stepSimulation(dt, 0, dt);
+  BalanceBroadphase();
+  StepKinematic();
   ClampFastCompounds();
   for (BodyProxy* b : dynamicBodies) {
     if (!b->body->isActive()) continue;
@@ -863,14 +912,23 @@ void PhysicsSystem::Impl::Step(float dt) {
     const btTransform& pose = b->body->getWorldTransform();
     t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
     b->poseVersion = t->version();
-    for (ColliderProxy* c : b->attached) SyncCollider(*c);
+    for (ColliderProxy* c : b->attached) {
+      // Parts of the body's shape moved with it in Bullet already; objects of their own follow.
+      if (c->childIndex >= 0 && !c->shapeDirty) {
+        c->poseVersion = c->transform->version();
+      } else {
+        SyncCollider(*c);
+      }
+    }
   }
   // Only our own write-backs moved transforms: the next query need not look at every collider.
   TransformsQuiet();
-  std::vector<Touch> touches;
-  GatherTouches(touches);
-  SweepFastBodies(touches);
-  Deliver(touches);
+  ++stepCount;
+  touches.clear();
+  contacts.clear();
+  GatherTouches();
+  SweepFastBodies();
+  Deliver();
   inSimulate = false;
 }
 
@@ -882,38 +940,62 @@ ColliderProxy* PhysicsSystem::Impl::Resolve(const btCollisionObject* object, int
   return b->children.size() == 1 ? b->children[0] : nullptr;
 }
 
-void PhysicsSystem::Impl::AddTouch(std::vector<Touch>& touches, ColliderProxy* a, ColliderProxy* b,
-                                   const btManifoldPoint* point, bool aIsBody0) {
-  Touch t;
-  bool aLow = a->id < b->id;
-  t.lo = aLow ? a : b;
-  t.hi = aLow ? b : a;
-  t.key = PairKey{t.lo->id, t.hi->id, a->trigger || b->trigger};
-  if (point && !t.key.trigger) {
-    // Bullet's normal points from body 1 towards body 0; ours towards the lower collider.
-    bool loIsBody0 = aLow == aIsBody0;
-    ContactPoint cp;
-    cp.point = FromBt((point->getPositionWorldOnA() + point->getPositionWorldOnB()) * 0.5f);
-    cp.normal = FromBt(loIsBody0 ? point->m_normalWorldOnB : -point->m_normalWorldOnB);
-    cp.separation = point->getDistance();
-    t.contacts.push_back(cp);
-  }
-  touches.push_back(std::move(t));
+uint8_t PhysicsSystem::Impl::ListeningHooks(ColliderProxy& c) {
+  if (c.listenStep == stepCount) return c.listens;
+  c.listenStep = stepCount;
+  uint8_t hooks = 0;
+  auto add = [&hooks](const GameObject* go) {
+    for (const auto& component : go->components()) {
+      if (component.get() != go->transform()) hooks |= component->contactHooks();  // it has none
+    }
+  };
+  add(c.gameObject);
+  if (c.body && c.body->rigidbody->gameObject() != c.gameObject) add(c.body->rigidbody->gameObject());
+  c.listens = hooks;
+  return hooks;
 }
 
-void PhysicsSystem::Impl::GatherTouches(std::vector<Touch>& touches) {
-  int count = dispatcher->getNumManifolds();
+bool PhysicsSystem::Impl::Listened(ColliderProxy& a, ColliderProxy& b) {
+  const uint8_t wanted = a.trigger || b.trigger ? kTriggerHooks : kCollisionHooks;
+  return ((ListeningHooks(a) | ListeningHooks(b)) & wanted) != 0;
+}
+
+void PhysicsSystem::Impl::AddTouch(ColliderProxy* a, ColliderProxy* b, const btManifoldPoint* point, bool aIsBody0) {
+  const bool aLow = a->id < b->id;
+  ColliderProxy* lo = aLow ? a : b;
+  ColliderProxy* hi = aLow ? b : a;
+  const PairKey key{lo->id, hi->id, a->trigger || b->trigger};
+  // Points of one manifold come together: they extend the pair's last touch.
+  const bool extend = !touches.empty() && touches.back().key == key &&
+                      touches.back().firstContact + touches.back().contactCount == contacts.size();
+  if (!extend) {
+    touches.push_back(Touch{key, lo, hi, static_cast<uint32_t>(contacts.size()), 0,
+                            static_cast<uint32_t>(touches.size())});
+  }
+  if (!point || key.trigger) return;
+  // Bullet's normal points from body 1 towards body 0; ours towards the lower collider.
+  const bool loIsBody0 = aLow == aIsBody0;
+  ContactPoint cp;
+  cp.point = FromBt((point->getPositionWorldOnA() + point->getPositionWorldOnB()) * 0.5f);
+  cp.normal = FromBt(loIsBody0 ? point->m_normalWorldOnB : -point->m_normalWorldOnB);
+  cp.separation = point->getDistance();
+  contacts.push_back(cp);
+  ++touches.back().contactCount;
+}
+
+void PhysicsSystem::Impl::GatherTouches() {
+  const int count = dispatcher->getNumManifolds();
   for (int i = 0; i < count; ++i) {
     btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
-    int points = m->getNumContacts();
+    const int points = m->getNumContacts();
     for (int k = 0; k < points; ++k) {
       const btManifoldPoint& p = m->getContactPoint(k);
       if (p.getDistance() > kContactOffset) continue;
       ColliderProxy* c0 = Resolve(m->getBody0(), p.m_index0);
       ColliderProxy* c1 = Resolve(m->getBody1(), p.m_index1);
       if (!c0 || !c1 || c0 == c1 || (c0->body && c0->body == c1->body)) continue;
-      if (!LayersCollide(c0->layer, c1->layer)) continue;
-      AddTouch(touches, c0, c1, &p, true);
+      if (!Listened(*c0, *c1) || !LayersCollide(c0->layer(), c1->layer())) continue;
+      AddTouch(c0, c1, &p, true);
     }
   }
 }
@@ -936,7 +1018,7 @@ struct PathCallback final : btCollisionWorld::ConvexResultCallback {
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
     ColliderProxy* c = impl->Resolve(r.m_hitCollisionObject, PartIndex(r.m_localShapeInfo));
-    if (c && c->body != self->body && (self->trigger || c->trigger) && LayersCollide(c->layer, self->layer) &&
+    if (c && c->body != self->body && (self->trigger || c->trigger) && LayersCollide(c->layer(), self->layer()) &&
         std::find(found.begin(), found.end(), c) == found.end()) {
       found.push_back(c);
     }
@@ -964,7 +1046,7 @@ struct SolidCallback final : btCollisionWorld::ConvexResultCallback {
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
     ColliderProxy* c = impl->Resolve(r.m_hitCollisionObject, PartIndex(r.m_localShapeInfo));
-    if (!c || c->trigger || !LayersCollide(c->layer, layer)) return m_closestHitFraction;
+    if (!c || c->trigger || !LayersCollide(c->layer(), layer)) return m_closestHitFraction;
     m_closestHitFraction = std::min(m_closestHitFraction, r.m_hitFraction);
     return m_closestHitFraction;
   }
@@ -986,7 +1068,7 @@ void PhysicsSystem::Impl::ClampFastCompounds() {
       SolidCallback callback;
       callback.impl = this;
       callback.self = &b;
-      callback.layer = c->layer;
+      callback.layer = c->layer();
       dynamics->convexSweepTest(static_cast<btConvexShape*>(c->shape()), b.prePose * c->local, end * c->local, callback);
       nearest = std::min(nearest, callback.m_closestHitFraction);
     }
@@ -997,7 +1079,7 @@ void PhysicsSystem::Impl::ClampFastCompounds() {
   }
 }
 
-void PhysicsSystem::Impl::SweepFastBodies(std::vector<Touch>& touches) {
+void PhysicsSystem::Impl::SweepFastBodies() {
   for (BodyProxy* bp : dynamicBodies) {
     BodyProxy& b = *bp;
     if (!b.inWorld || b.kinematic || b.minExtent <= 0) continue;
@@ -1013,7 +1095,9 @@ void PhysicsSystem::Impl::SweepFastBodies(std::vector<Touch>& touches) {
       callback.impl = this;
       callback.self = &c;
       dynamics->convexSweepTest(static_cast<btConvexShape*>(c.shape()), b.prePose * local, end * local, callback);
-      for (ColliderProxy* other : callback.found) AddTouch(touches, &c, other, nullptr, true);
+      for (ColliderProxy* other : callback.found) {
+        if (Listened(c, *other)) AddTouch(&c, other, nullptr, true);
+      }
     }
   }
 }
@@ -1036,14 +1120,35 @@ void PhysicsSystem::Impl::CallHooks(const PendingEvent& e, bool receiverIsLo) {
   const Ref<Collider>& me = receiverIsLo ? e.lo : e.hi;
   const Ref<Collider>& other = receiverIsLo ? e.hi : e.lo;
   if (!Live(me) || !Live(other)) return;
-  std::vector<GameObject*> targets{me->gameObject()};
-  if (Rigidbody* rb = me->attachedRigidbody(); rb && rb->gameObject() != targets[0]) targets.push_back(rb->gameObject());
-  std::vector<Ref<Component>> components;
-  for (GameObject* go : targets) {
-    for (const auto& c : go->components()) components.emplace_back(c.get());
+  const uint8_t wanted = e.trigger ? kTriggerHooks : kCollisionHooks;
+  // Taken out while the hooks run, so a hook may reach physics again; handed back for reuse.
+  std::vector<Ref<Component>> targets = std::move(receivers);
+  targets.clear();
+  auto add = [&](const GameObject* go) {
+    for (const auto& c : go->components()) {
+      if (c.get() != go->transform() && (c->contactHooks() & wanted)) targets.emplace_back(c.get());
+    }
+  };
+  // Bodies as this step found them: asking the colliders would bring physics up to date first.
+  auto bodyOf = [](const Collider& c) { return c.proxy_->body ? c.proxy_->body->rigidbody : nullptr; };
+  add(me->gameObject());
+  if (Rigidbody* rb = bodyOf(*me); rb && rb->gameObject() != me->gameObject()) add(rb->gameObject());
+  Collision hit = std::move(collision);
+  if (!e.trigger && !targets.empty()) {
+    hit.collider_ = other.get();
+    hit.rigidbody_ = bodyOf(*other);
+    hit.relativeVelocity_ = receiverIsLo ? e.loVelocity - e.hiVelocity : e.hiVelocity - e.loVelocity;
+    hit.contacts_.clear();
+    for (uint32_t i = 0; i < e.contactCount; ++i) {
+      ContactPoint cp = eventContacts[e.firstContact + i];
+      if (!receiverIsLo) cp.normal = -cp.normal;
+      cp.thisCollider = me.get();
+      cp.otherCollider = other.get();
+      hit.contacts_.push_back(cp);
+    }
   }
-  for (const Ref<Component>& comp : components) {
-    if (!Live(me) || !Live(other)) return;
+  for (const Ref<Component>& comp : targets) {
+    if (!Live(me) || !Live(other)) break;
     if (!comp.Alive() || !comp->isActiveAndEnabled()) continue;
     if (e.trigger) {
       Collider& o = *other;
@@ -1054,33 +1159,23 @@ void PhysicsSystem::Impl::CallHooks(const PendingEvent& e, bool receiverIsLo) {
       }
       continue;
     }
-    Collision collision;
-    collision.collider_ = other.get();
-    collision.rigidbody_ = other->attachedRigidbody();
-    collision.relativeVelocity_ = receiverIsLo ? e.loVelocity - e.hiVelocity : e.hiVelocity - e.loVelocity;
-    for (ContactPoint cp : e.contacts) {
-      if (!receiverIsLo) cp.normal = -cp.normal;
-      cp.thisCollider = me.get();
-      cp.otherCollider = other.get();
-      collision.contacts_.push_back(cp);
-    }
     switch (e.kind) {
-      case EContact::Enter: comp->OnCollisionEnter(collision); break;
-      case EContact::Stay: comp->OnCollisionStay(collision); break;
-      case EContact::Exit: comp->OnCollisionExit(collision); break;
+      case EContact::Enter: comp->OnCollisionEnter(hit); break;
+      case EContact::Stay: comp->OnCollisionStay(hit); break;
+      case EContact::Exit: comp->OnCollisionExit(hit); break;
     }
   }
+  receivers = std::move(targets);
+  collision = std::move(hit);
 }
 
-void PhysicsSystem::Impl::Deliver(const std::vector<Touch>& raw) {
-  // One entry per pair, in pair order.
-  std::vector<const Touch*> order;
-  order.reserve(raw.size());
-  for (const Touch& t : raw) order.push_back(&t);
-  std::stable_sort(order.begin(), order.end(), [](const Touch* a, const Touch* b) { return a->key < b->key; });
-
-  std::vector<PendingEvent> events;
-  std::vector<TrackedPair> next;
+void PhysicsSystem::Impl::Deliver() {
+  // One entry per pair, in pair order; a pair's touches keep the order they were found in.
+  std::sort(touches.begin(), touches.end(),
+            [](const Touch& a, const Touch& b) { return a.key != b.key ? a.key < b.key : a.order < b.order; });
+  events.clear();
+  eventContacts.clear();
+  nextPairs.clear();
   size_t prev = 0;
   auto exitPair = [&](const TrackedPair& p) {
     if (!Live(p.lo) || !Live(p.hi)) return;
@@ -1091,32 +1186,35 @@ void PhysicsSystem::Impl::Deliver(const std::vector<Touch>& raw) {
     e.hi = p.hi;
     e.loVelocity = VelocityOf(*p.lo->proxy_);
     e.hiVelocity = VelocityOf(*p.hi->proxy_);
+    e.firstContact = static_cast<uint32_t>(eventContacts.size());
     events.push_back(std::move(e));
   };
-  for (size_t i = 0; i < order.size();) {
-    const Touch& t = *order[i];
+  for (size_t i = 0; i < touches.size();) {
+    const Touch& t = touches[i];
     PendingEvent e;
-    e.contacts = t.contacts;
-    size_t k = i + 1;
-    for (; k < order.size() && order[k]->key == t.key; ++k) {
-      e.contacts.insert(e.contacts.end(), order[k]->contacts.begin(), order[k]->contacts.end());
+    e.firstContact = static_cast<uint32_t>(eventContacts.size());
+    size_t k = i;
+    for (; k < touches.size() && touches[k].key == t.key; ++k) {
+      const auto from = contacts.begin() + touches[k].firstContact;
+      eventContacts.insert(eventContacts.end(), from, from + touches[k].contactCount);
     }
+    e.contactCount = static_cast<uint32_t>(eventContacts.size()) - e.firstContact;
     i = k;
     while (prev < pairs.size() && pairs[prev].key < t.key) exitPair(pairs[prev++]);
-    bool stays = prev < pairs.size() && pairs[prev].key == t.key;
+    const bool stays = prev < pairs.size() && pairs[prev].key == t.key;
     if (stays) ++prev;
     e.kind = stays ? EContact::Stay : EContact::Enter;
     e.trigger = t.key.trigger;
-    e.lo = Ref<Collider>(t.lo->collider);
-    e.hi = Ref<Collider>(t.hi->collider);
+    e.lo = stays ? pairs[prev - 1].lo : Ref<Collider>(t.lo->collider);
+    e.hi = stays ? pairs[prev - 1].hi : Ref<Collider>(t.hi->collider);
     e.loVelocity = VelocityOf(*t.lo);
     e.hiVelocity = VelocityOf(*t.hi);
-    next.push_back(TrackedPair{t.key, e.lo, e.hi});
+    nextPairs.push_back(TrackedPair{t.key, e.lo, e.hi});
     events.push_back(std::move(e));
   }
   while (prev < pairs.size()) exitPair(pairs[prev++]);
   // The walk above emits events in pair order, exits included.
-  pairs = std::move(next);
+  pairs.swap(nextPairs);
   for (const PendingEvent& e : events) {
     CallHooks(e, true);
     CallHooks(e, false);

@@ -42,7 +42,7 @@ void Rigidbody::SetAngularDrag(float value) {
 
 void Rigidbody::SetUseGravity(bool value) {
   useGravity_ = value;
-  if (proxy_) proxy_->body->activate(true);
+  if (proxy_) system_->impl().Wake(*proxy_);
 }
 
 void Rigidbody::SetIsKinematic(bool value) {
@@ -198,7 +198,7 @@ void Rigidbody::Sleep() {
 }
 
 void Rigidbody::WakeUp() {
-  if (proxy_) proxy_->body->activate(true);
+  if (proxy_) system_->impl().Wake(*proxy_);
 }
 
 void Rigidbody::VisitFields(FieldVisitor& v) {

@@ -88,6 +88,8 @@ class Rigidbody final : public Component {
   void AddExplosionForce(float explosionForce, const Vector3& explosionPosition, float explosionRadius,
                          float upwardsModifier = 0.0f, ForceMode mode = ForceMode::Force);
 
+  // A dynamic body sleeps after resting a while; a kinematic one once it has stood still for a
+  // whole step. Moving it, or a push, wakes it.
   bool IsSleeping() const;
   void Sleep();
   void WakeUp();

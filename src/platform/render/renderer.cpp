@@ -19,6 +19,7 @@
 #include "platform/render/renderer_component.h"
 #include "platform/render/texture.h"
 #include "platform/render/window.h"
+#include "platform/text/text_rasterizer.h"
 
 namespace engine {
 namespace {
@@ -211,6 +212,12 @@ struct Renderer::Impl {
   std::unordered_map<const Image*, GpuTexture> textures;
   std::function<void(UiDrawList&)> uiSource;
   UiDrawList uiList;
+  // The text box in the top left corner (SetOverlay), read again every kOverlayEvery frames.
+  static constexpr int kOverlayEvery = 30;
+  std::function<std::string()> overlaySource;
+  std::string overlayText;
+  std::shared_ptr<const Image> overlayImage;
+  int overlayRead = 0;
   std::vector<Draw> draws;
   std::set<std::string, std::less<>> reportedBlockNames;
   int frame = 0;
@@ -218,6 +225,8 @@ struct Renderer::Impl {
   // The frame buffer of a rendering resolution other than the window's (see engine::Screen).
   GLuint scaledFbo = 0, scaledColor = 0, scaledDepth = 0;
   int scaledWidth = 0, scaledHeight = 0;
+  // The fences of the last two frames (see WaitForFrameBeforeLast).
+  std::array<GLsync, 2> frameFences{};
 
   explicit Impl(Window& w) : window(w) {
     sceneProgram = CompileProgram(kSceneVertex, kSceneFragment, "scene");
@@ -244,6 +253,9 @@ struct Renderer::Impl {
   }
 
   ~Impl() {
+    for (GLsync& fence : frameFences) {
+      if (fence) glDeleteSync(fence);
+    }
     for (auto& [mesh, gpu] : meshes) Release(gpu);
     for (auto& [image, gpu] : textures) glDeleteTextures(1, &gpu.id);
     glDeleteBuffers(1, &uiVbo);
@@ -308,6 +320,24 @@ struct Renderer::Impl {
     scaledFbo = scaledColor = scaledDepth = 0;
     scaledWidth = scaledHeight = 0;
   }
+
+  // Frames in flight. Nothing else makes the game wait for the GPU: offscreen a swap does not
+  // even flush, and a window's swap only waits when the driver wants it to. A game that submits
+  // faster than the GPU draws piles frames up in the driver, each holding its commands and the
+  // buffer contents it uses, so memory grows without end (gigabytes within a minute on Mesa's
+  // software rasteriser). Each frame therefore first waits until the frame before last has been
+  // drawn: at most two frames wait, and the CPU never stalls on the frame it just submitted.
+  void WaitForFrameBeforeLast(int slot) {
+    GLsync& fence = frameFences[static_cast<size_t>(slot)];
+    if (!fence) return;
+    constexpr GLuint64 kSecond = 1000000000;
+    if (glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kSecond) == GL_WAIT_FAILED) {
+      Debug::LogWarning("Renderer : Render : waiting for an earlier frame failed");
+    }
+    glDeleteSync(fence);
+    fence = nullptr;
+  }
+  void MarkFrameEnd(int slot) { frameFences[static_cast<size_t>(slot)] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0); }
 
   static void Release(GpuMesh& gpu) {
     glDeleteBuffers(1, &gpu.vbo);
@@ -590,10 +620,42 @@ struct Renderer::Impl {
     return count;
   }
 
+  // Light text on a dark box in the top left corner, over everything else.
+  void AddOverlay(int height) {
+    if (!overlaySource) return;
+    if (!overlayImage || frame - overlayRead >= kOverlayEvery) {
+      overlayRead = frame;
+      std::string text = overlaySource();
+      if (!overlayImage || text != overlayText) {
+        TextStyle style;
+        style.font = "DejaVuSansMono";
+        style.fontSize = std::max(12, height / 60);
+        style.color = Color(0.9f, 1.0f, 0.9f, 1.0f);
+        style.richText = false;
+        overlayImage = TextRasterizer::Render(style, text);
+        overlayText = std::move(text);
+      }
+    }
+    if (overlayImage->width <= 0) return;
+    const float margin = 6, w = static_cast<float>(overlayImage->width), h = static_cast<float>(overlayImage->height);
+    const Vector2 min(2 * margin, height - 2 * margin - h), max(2 * margin + w, height - 2 * margin);
+    auto quad = [](Vector2 a, Vector2 b, Color c) {
+      UiDrawCommand command;
+      command.triangles = {{a, {0, 0}, c}, {{b.x, a.y}, {1, 0}, c}, {b, {1, 1}, c},
+                           {a, {0, 0}, c}, {b, {1, 1}, c}, {{a.x, b.y}, {0, 1}, c}};
+      return command;
+    };
+    uiList.commands.push_back(quad(min - Vector2(margin), max + Vector2(margin), Color(0, 0, 0, 0.65f)));
+    UiDrawCommand text = quad(min, max, Color::white());
+    text.texture = overlayImage;
+    uiList.commands.push_back(std::move(text));
+  }
+
   int DrawUi(int width, int height) {
-    if (!uiSource || !uiProgram) return 0;
+    if (!uiProgram) return 0;
     uiList.Clear();
-    uiSource(uiList);
+    if (uiSource) uiSource(uiList);
+    AddOverlay(height);
     if (uiList.commands.empty()) return 0;
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
@@ -636,9 +698,16 @@ Renderer::~Renderer() = default;
 
 void Renderer::SetUiSource(std::function<void(UiDrawList&)> source) { impl_->uiSource = std::move(source); }
 
+void Renderer::SetOverlay(std::function<std::string()> text) {
+  impl_->overlaySource = std::move(text);
+  impl_->overlayImage.reset();
+}
+
 void Renderer::Render() {
   Impl& m = *impl_;
   ++m.frame;
+  const int slot = m.frame % 2;
+  m.WaitForFrameBeforeLast(slot);
   const int nativeWidth = m.window.drawableWidth(), nativeHeight = m.window.drawableHeight();
   auto [width, height] = m.RenderSize();
   const bool scaled = (width != nativeWidth || height != nativeHeight) && m.BindScaled(width, height);
@@ -661,8 +730,11 @@ void Renderer::Render() {
   glDisable(GL_SCISSOR_TEST);
   stats_.drawCalls += m.DrawUi(width, height);
   if (scaled) m.PresentScaled(nativeWidth, nativeHeight);
+  m.MarkFrameEnd(slot);
   m.Evict();
 }
+
+void Renderer::Finish() { glFinish(); }
 
 int Renderer::PrepareDraws(const Camera& camera) {
   const auto [width, height] = impl_->RenderSize();

@@ -9,6 +9,8 @@
 //   then the UiDrawList from the interface source, in window pixels, back to front.
 // When engine::Screen asks for a rendering resolution other than the window's, all of it is drawn
 // at that resolution into a frame buffer of its own and scaled onto the window at the end.
+// Each frame first waits until the frame before last has been drawn, so at most two frames wait
+// in the driver and a long run's memory stays flat however fast the game submits.
 #pragma once
 
 #include <functional>
@@ -35,6 +37,13 @@ class Renderer final : public WorldSystem {
 
   // Called every frame to fill the interface's draw list, drawn over the 3D scene.
   void SetUiSource(std::function<void(UiDrawList&)> source);
+  // A text box in the top left corner over everything (frame statistics, for instance); the text
+  // is asked for again twice a second. Null takes the box away.
+  void SetOverlay(std::function<std::string()> text);
+
+  // Waits until everything rendered so far has been drawn (a frame is only seen to be done then,
+  // for instance when timing how long the first one takes).
+  void Finish();
 
   // The back buffer as last rendered (call before the window's Present), rows bottom to top.
   Image ReadPixels() const;

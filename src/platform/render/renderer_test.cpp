@@ -322,6 +322,40 @@ TEST_F(RendererTest, TextLabelProducesPixels) {
   EXPECT_GT(label->size().x, 0.5f);
 }
 
+TEST_F(RendererTest, OverlayShowsItsTextTopLeftOverEverythingAndIsReadTwiceASecond) {
+  AddCamera({0, 0, -5});
+  AddQuad({0, 0, 0}, Color::blue(), RenderQueue::Geometry, 100);  // fills the view
+  // The interface covers the corner too: the overlay goes over it.
+  renderer_->SetUiSource([](UiDrawList& list) {
+    list.commands.push_back(testing::SolidRect({0, 0}, {testing::kWidth, testing::kHeight}, Color::red()));
+  });
+  int reads = 0;
+  renderer_->SetOverlay([&reads] {
+    ++reads;
+    return std::string("frame 1.0 ms\nphysics 0.2");
+  });
+  Image image = Frame();
+  // A dark box with light text in the top left corner; the rest of the screen as it was.
+  int dark = 0, light = 0;
+  for (int y = testing::kHeight - 40; y < testing::kHeight; ++y) {
+    for (int x = 0; x < 60; ++x) {
+      Color c = Pixel(image, x, y);
+      dark += c.r < 0.5f && c.b < 0.3f ? 1 : 0;
+      light += c.g > 0.7f ? 1 : 0;
+    }
+  }
+  EXPECT_GT(dark, 200);
+  EXPECT_GT(light, 20);
+  EXPECT_TRUE(Near(Pixel(image, testing::kWidth - 3, 3), Color::red()));
+  for (int i = 0; i < 29; ++i) world_.Step();
+  EXPECT_EQ(reads, 1);
+  world_.Step();
+  EXPECT_EQ(reads, 2);
+  renderer_->SetOverlay(nullptr);
+  image = Frame();
+  EXPECT_TRUE(Near(Pixel(image, 20, testing::kHeight - 20), Color::red()));
+}
+
 TEST_F(RendererTest, ScreenshotWritesTheBackBufferAsPng) {
   AddCamera({0, 0, -5});
   AddQuad({0, 0, 0}, Color::green(), RenderQueue::Geometry, 100);
@@ -416,6 +450,16 @@ TEST(WindowTest, CloseAndResizeEventsReachTheWindow) {
   other.type = SDL_KEYDOWN;
   other.key.keysym.sym = SDLK_a;
   EXPECT_FALSE(window->HandleEvent(other));  // the input system's, not ours
+
+  // F3 asks for the frame statistics, once per press.
+  int statsKeys = 0;
+  Subscription onStats = window->onStatsKey.Subscribe([&] { ++statsKeys; });
+  SDL_Event f3 = other;
+  f3.key.keysym.sym = SDLK_F3;
+  EXPECT_TRUE(window->HandleEvent(f3));
+  f3.key.repeat = 1;
+  window->HandleEvent(f3);
+  EXPECT_EQ(statsKeys, 1);
 
   // A full-screen request through the screen is followed at the next frame (or withdrawn when
   // the display refuses it), and a rendering resolution asked for with it survives the switch.

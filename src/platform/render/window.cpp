@@ -114,6 +114,10 @@ bool Window::HandleEvent(const SDL_Event& event) {
         SetFullscreen(!fullscreen_);
         return true;
       }
+      if (event.key.keysym.sym == SDLK_F3 && !event.key.repeat) {
+        onStatsKey();
+        return true;
+      }
       return false;
     default:
       return false;

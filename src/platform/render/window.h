@@ -38,7 +38,8 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Handles resize, F11 (fullscreen toggle) and close; returns true when the event was the window's.
+  // Handles resize, F11 (fullscreen toggle), F3 (see onStatsKey) and close; returns true when the
+  // event was the window's.
   bool HandleEvent(const SDL_Event& event);
   // Shows the frame just rendered, follows a full-screen request of engine::Screen, then waits
   // out the rest of the frame when a cap applies.
@@ -63,6 +64,8 @@ class Window {
   // Raised with the new drawable size after a resize or a fullscreen switch. The window also
   // keeps engine::Screen's native size equal to the drawable size, and its full-screen flag in step.
   Event<int, int> onResize;
+  // Raised when the player presses F3, the key that shows and hides the frame statistics.
+  Event<> onStatsKey;
 
   SDL_Window* handle() const { return window_; }
 

@@ -12,6 +12,15 @@ export CTEST_PARALLEL_LEVEL=$JOBS
 export SDL_VIDEODRIVER=offscreen
 export SDL_AUDIODRIVER=dummy
 
+echo "== only the platform layer talks to the backends"
+# SDL, GL, SQLite, OpenAL, pugixml and Bullet are linked privately to the platform's libraries;
+# the SDL sides of the window, input and haptics (*_sdl.h) are for the host's event pump only.
+if grep -rlE '#include *[<"](SDL|GLES|GL/|sqlite3|AL/|pugixml|btBullet|bullet/)|_sdl\.h"' src --include='*.h' --include='*.cpp' |
+     grep -v '^src/platform/'; then
+  echo "the files above reach a backend directly; go through src/platform/ instead" >&2
+  exit 1
+fi
+
 echo "== warnings-as-errors build and tests"
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$JOBS"

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "platform/core/live_instances.h"
+#include "platform/haptics/haptics_sdl.h"
 #include "platform/core/log.h"
 
 namespace engine {
@@ -123,12 +124,12 @@ void HapticsSystem::CloseController() {
   due_.clear();
 }
 
-void HapticsSystem::HandleEvent(const SDL_Event& e) {
+void HapticsSdl::HandleEvent(HapticsSystem& h, const SDL_Event& e) {
   if (e.type == SDL_CONTROLLERDEVICEADDED) {
-    OpenController();
-  } else if (e.type == SDL_CONTROLLERDEVICEREMOVED && controller_ && e.cdevice.which == controllerId_) {
-    CloseController();
-    OpenController();
+    h.OpenController();
+  } else if (e.type == SDL_CONTROLLERDEVICEREMOVED && h.controller_ && e.cdevice.which == h.controllerId_) {
+    h.CloseController();
+    h.OpenController();
   }
 }
 

@@ -13,7 +13,6 @@
 
 #include "platform/core/world.h"
 
-union SDL_Event;
 
 namespace engine {
 
@@ -58,8 +57,6 @@ class HapticsSystem final : public WorldSystem, public IHapticsDevice {
   void Play(EHapticPattern pattern) override;
   // Starts the pulses that are due.
   void BeginFrame() override;
-  // Follows controllers being plugged in and out.
-  void HandleEvent(const SDL_Event& event);
 
   // Every pattern played, oldest first (the most recent 4096).
   const std::deque<HapticRecord>& record() const { return record_; }
@@ -70,6 +67,7 @@ class HapticsSystem final : public WorldSystem, public IHapticsDevice {
   void SetMotor(Motor motor) { motor_ = std::move(motor); }
 
  private:
+  friend struct HapticsSdl;
   struct Due {
     double at;
     HapticPulse pulse;

@@ -9,10 +9,12 @@
 #include "platform/core/time.h"
 #include "platform/fx/fx_system.h"
 #include "platform/haptics/haptics.h"
+#include "platform/haptics/haptics_sdl.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
+#include "platform/render/window_sdl.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/ui/ui_system.h"
 
@@ -49,7 +51,7 @@ Host::Host(HostOptions options) {
   if (window_) {
     input_->SetTouchScreen(SDL_GetNumTouchDevices() > 0);
     // The back key sends a phone's game to the background; a desktop window minimises.
-    SDL_Window* handle = window_->handle();
+    SDL_Window* handle = WindowSdl::Handle(*window_);
     Application::SetMoveTaskToBackHandler([handle] { SDL_MinimizeWindow(handle); });
   }
   SyncScreen();
@@ -68,9 +70,9 @@ void Host::PumpEvents() {
   World& w = *world_;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    window_->HandleEvent(e);
+    WindowSdl::HandleEvent(*window_, e);
     input_->HandleEvent(e);
-    haptics_->HandleEvent(e);
+    HapticsSdl::HandleEvent(*haptics_, e);
     if (e.type == SDL_QUIT) w.RequestQuit();
     if (e.type == SDL_APP_WILLENTERBACKGROUND) w.SetApplicationPaused(true);
     if (e.type == SDL_APP_DIDENTERFOREGROUND) w.SetApplicationPaused(false);

@@ -1,9 +1,15 @@
 #include "platform/input/input.h"
 
+#include <SDL2/SDL_keycode.h>
+
 #include <algorithm>
 
 #include "platform/core/log.h"
 #include "platform/input/input_system.h"
+
+// The key constants of input.h are SDL's values without SDL's header.
+static_assert(engine::kKeyBack == SDLK_ESCAPE && engine::kKeyReturn == SDLK_RETURN && engine::kKeyRight == SDLK_RIGHT &&
+              engine::kKeyLeft == SDLK_LEFT && engine::kKeyDown == SDLK_DOWN && engine::kKeyUp == SDLK_UP);
 
 namespace engine {
 namespace {

@@ -26,6 +26,12 @@ struct Touch {
 using KeyCode = int;
 // The back key: Escape on a desktop; a phone's back button arrives as this key too.
 inline constexpr KeyCode kKeyBack = 27;
+// The keys the game's code names (SDL's values, so code never needs SDL's header).
+inline constexpr KeyCode kKeyReturn = 13;
+inline constexpr KeyCode kKeyRight = 0x4000004F;
+inline constexpr KeyCode kKeyLeft = 0x40000050;
+inline constexpr KeyCode kKeyDown = 0x40000051;
+inline constexpr KeyCode kKeyUp = 0x40000052;
 
 struct Input {
   static int touchCount();

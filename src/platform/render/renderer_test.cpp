@@ -11,6 +11,7 @@
 #include "platform/render/render_test_util.h"
 #include "platform/render/renderer_component.h"
 #include "platform/render/text_label.h"
+#include "platform/render/window_sdl.h"
 
 #define STBI_ONLY_PNG
 #pragma GCC diagnostic push
@@ -436,12 +437,12 @@ TEST(WindowTest, CloseAndResizeEventsReachTheWindow) {
 
   int resized = 0;
   Subscription onResize = window->onResize.Subscribe([&](int, int) { ++resized; });
-  SDL_SetWindowSize(window->handle(), 150, 250);
+  SDL_SetWindowSize(WindowSdl::Handle(*window), 150, 250);
   SDL_Event resize{};
   resize.type = SDL_WINDOWEVENT;
-  resize.window.windowID = SDL_GetWindowID(window->handle());
+  resize.window.windowID = SDL_GetWindowID(WindowSdl::Handle(*window));
   resize.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
-  EXPECT_TRUE(window->HandleEvent(resize));
+  EXPECT_TRUE(WindowSdl::HandleEvent(*window, resize));
   EXPECT_EQ(resized, 1);
   EXPECT_EQ(window->drawableHeight(), 250);
   EXPECT_EQ(Screen::height(), 250);
@@ -449,16 +450,16 @@ TEST(WindowTest, CloseAndResizeEventsReachTheWindow) {
   SDL_Event other{};
   other.type = SDL_KEYDOWN;
   other.key.keysym.sym = SDLK_a;
-  EXPECT_FALSE(window->HandleEvent(other));  // the input system's, not ours
+  EXPECT_FALSE(WindowSdl::HandleEvent(*window, other));  // the input system's, not ours
 
   // F3 asks for the frame statistics, once per press.
   int statsKeys = 0;
   Subscription onStats = window->onStatsKey.Subscribe([&] { ++statsKeys; });
   SDL_Event f3 = other;
   f3.key.keysym.sym = SDLK_F3;
-  EXPECT_TRUE(window->HandleEvent(f3));
+  EXPECT_TRUE(WindowSdl::HandleEvent(*window, f3));
   f3.key.repeat = 1;
-  window->HandleEvent(f3);
+  WindowSdl::HandleEvent(*window, f3);
   EXPECT_EQ(statsKeys, 1);
 
   // A full-screen request through the screen is followed at the next frame (or withdrawn when
@@ -477,7 +478,7 @@ TEST(WindowTest, CloseAndResizeEventsReachTheWindow) {
   World world;
   SDL_Event close = resize;
   close.window.event = SDL_WINDOWEVENT_CLOSE;
-  EXPECT_TRUE(window->HandleEvent(close));
+  EXPECT_TRUE(WindowSdl::HandleEvent(*window, close));
   EXPECT_TRUE(window->closeRequested());
   EXPECT_TRUE(world.quitRequested());
 }

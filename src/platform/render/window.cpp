@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/render/window_sdl.h"
 
 namespace engine {
 namespace {
@@ -59,7 +60,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     LogOpenFailure(std::string("cannot create the window (") + SDL_GetError() + ")");
     return nullptr;
   }
-  window->context_ = SDL_GL_CreateContext(window->window_);
+  window->context_ = SDL_GL_CreateContext(WindowSdl::Handle(*window));
   if (!window->context_) {
     LogOpenFailure(std::string("no OpenGL ES 3.0 context (") + SDL_GetError() + ")");
     return nullptr;
@@ -74,16 +75,16 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
 }
 
 Window::~Window() {
-  if (context_) SDL_GL_DeleteContext(context_);
-  if (window_) SDL_DestroyWindow(window_);
+  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_) SDL_DestroyWindow(WindowSdl::Handle(*this));
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void Window::RefreshSize() {
   int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(window_, &w, &h);
+  SDL_GL_GetDrawableSize(WindowSdl::Handle(*this), &w, &h);
   int points = 0;
-  SDL_GetWindowSize(window_, &points, nullptr);
+  SDL_GetWindowSize(WindowSdl::Handle(*this), &points, nullptr);
   pixelsPerPoint_ = points > 0 ? static_cast<float>(w) / points : 1.0f;
   if (w == drawableWidth_ && h == drawableHeight_) return;
   drawableWidth_ = w;
@@ -92,30 +93,30 @@ void Window::RefreshSize() {
   onResize(w, h);
 }
 
-bool Window::HandleEvent(const SDL_Event& event) {
-  Uint32 id = SDL_GetWindowID(window_);
+bool WindowSdl::HandleEvent(Window& window, const SDL_Event& event) {
+  Uint32 id = SDL_GetWindowID(Handle(window));
   switch (event.type) {
     case SDL_QUIT:
-      closeRequested_ = true;
+      window.closeRequested_ = true;
       if (World* world = World::Current()) world->RequestQuit();
       return true;
     case SDL_WINDOWEVENT:
       if (event.window.windowID != id) return false;
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-        closeRequested_ = true;
+        window.closeRequested_ = true;
         if (World* world = World::Current()) world->RequestQuit();
       } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                  event.window.event == SDL_WINDOWEVENT_RESIZED) {
-        RefreshSize();
+        window.RefreshSize();
       }
       return true;
     case SDL_KEYDOWN:
       if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
-        SetFullscreen(!fullscreen_);
+        window.SetFullscreen(!window.fullscreen_);
         return true;
       }
       if (event.key.keysym.sym == SDLK_F3 && !event.key.repeat) {
-        onStatsKey();
+        window.onStatsKey();
         return true;
       }
       return false;
@@ -125,7 +126,7 @@ bool Window::HandleEvent(const SDL_Event& event) {
 }
 
 void Window::SetFullscreen(bool on) {
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+  if (SDL_SetWindowFullscreen(WindowSdl::Handle(*this), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Debug::LogWarning(std::string("Window : SetFullscreen : ") + SDL_GetError());
     Screen::SetFullScreen(fullscreen_);  // withdrawn, so that it is not asked for every frame
     return;
@@ -144,10 +145,10 @@ void Window::FollowScreenFullScreen() {
   if (requested) Screen::SetResolution(width, height, fullscreen_);
 }
 
-void Window::MakeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
+void Window::MakeCurrent() { SDL_GL_MakeCurrent(WindowSdl::Handle(*this), static_cast<SDL_GLContext>(context_)); }
 
 void Window::Present() {
-  SDL_GL_SwapWindow(window_);
+  SDL_GL_SwapWindow(WindowSdl::Handle(*this));
   if (Screen::fullScreen() != fullscreen_) FollowScreenFullScreen();
   // Vsync already paces the loop unless the game asks for a slower pace; otherwise hold the
   // target rate. Offscreen runs (tests, screenshots) step a fixed clock, so waiting there would

@@ -1,12 +1,10 @@
 // The game's window: an SDL2 window with an OpenGL ES 3.0 context.
 //
-// The app's loop polls SDL events and hands each one to the window (resize, F11, close) and to
-// the input system. Open() needs a display unless the offscreen driver is asked for (the
+// The host's event pump hands every SDL event to the window (resize, F11, F3, close) and to the
+// input system, through window_sdl.h; nothing of SDL shows here. Open() needs a display unless the offscreen driver is asked for (the
 // `offscreen` option, or SDL_VIDEODRIVER=offscreen): then SDL renders through Mesa's EGL, which is
 // how screenshots and rendering tests run without a display.
 #pragma once
-
-#include <SDL2/SDL.h>
 
 #include <cstdint>
 #include <memory>
@@ -38,9 +36,6 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Handles resize, F11 (fullscreen toggle), F3 (see onStatsKey) and close; returns true when the
-  // event was the window's.
-  bool HandleEvent(const SDL_Event& event);
   // Shows the frame just rendered, follows a full-screen request of engine::Screen, then waits
   // out the rest of the frame when a cap applies.
   void Present();
@@ -67,15 +62,15 @@ class Window {
   // Raised when the player presses F3, the key that shows and hides the frame statistics.
   Event<> onStatsKey;
 
-  SDL_Window* handle() const { return window_; }
-
  private:
+  friend struct WindowSdl;
   Window() = default;
   void RefreshSize();
   void FollowScreenFullScreen();
 
-  SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
+  // The SDL window and its GL context (see window_sdl.h).
+  void* window_ = nullptr;
+  void* context_ = nullptr;
   int drawableWidth_ = 0;
   int drawableHeight_ = 0;
   float pixelsPerPoint_ = 1;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
 
 #include "platform/core/class_wide.h"
 #include "platform/core/log.h"
@@ -128,15 +127,15 @@ TEST_F(MappingTest, AListKeepsTheLargestMagnitudeAndAnyButton) {
 
 TEST_F(MappingTest, RepeatFiresOnEveryFrameOfAtLeastTheDelay) {
   auto* key = Make<InputButtonMapping_KeyCode>("key", [](auto& k) {
-    k.keyCode = SDLK_RETURN;
+    k.keyCode = engine::kKeyReturn;
     k.repeat = true;
   });
-  Key(true, SDLK_RETURN);
+  Key(true, engine::kKeyReturn);
   for (int frame = 0; frame < 4; ++frame) {
     world.Step();
     EXPECT_TRUE(key->GetButtonDown()) << "frame " << frame << " of 1/60 s";
   }
-  Key(false, SDLK_RETURN);
+  Key(false, engine::kKeyReturn);
   world.Step();
   EXPECT_FALSE(key->GetButtonDown());
   EXPECT_FLOAT_EQ(key->repeatRemainingTime, 0.01f) << "the countdown starts again";
@@ -154,10 +153,10 @@ class ShortFrameMappingTest : public MappingTest {
 
 TEST_F(ShortFrameMappingTest, FramesShorterThanTheDelayRepeatEveryOtherFrame) {
   auto* key = Make<InputButtonMapping_KeyCode>("key", [](auto& k) {
-    k.keyCode = SDLK_RETURN;
+    k.keyCode = engine::kKeyReturn;
     k.repeat = true;
   });
-  Key(true, SDLK_RETURN);
+  Key(true, engine::kKeyReturn);
   std::vector<bool> downs;
   for (int frame = 0; frame < 6; ++frame) {
     world.Step();
@@ -181,7 +180,7 @@ TEST_F(MappingTest, SchemesSwitchedOnBeforeTheManagerWaitForIt) {
   ASSERT_EQ(InputManager::Instance(), manager);
   EXPECT_EQ(manager->currentInputMappingSchemes.size(), 1u);
 
-  Key(true, SDLK_RETURN);
+  Key(true, engine::kKeyReturn);
   world.Step();
   EXPECT_TRUE(InputManager::GetButtonDown("Confirm"));
   EXPECT_TRUE(InputManager::GetButton("Confirm"));

@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 
-#include <SDL.h>
 
 #include "toolkit/input_mapping/dragging.h"
 #include "toolkit/input_mapping/input_mapping.h"
@@ -25,7 +24,7 @@ class KeyDrivenTest : public UniButton::testing_touch::TouchTest {
     RegisterInputMappingComponents();
     input.LoadAxes(R"({"axes": {"Horizontal": {"negative": ["left"], "positive": ["right"], "sensitivity": 3}}})", "test");
     // One scheme with "Fire" (the return key) and "Horizontal" (the platform axis, both ways).
-    auto* fire = List("Fire", {Make<InputButtonMapping_KeyCode>("return", [](auto& k) { k.keyCode = SDLK_RETURN; })});
+    auto* fire = List("Fire", {Make<InputButtonMapping_KeyCode>("return", [](auto& k) { k.keyCode = engine::kKeyReturn; })});
     auto* horizontal = List("Horizontal", {AxisMapping(EAxisDirection::Positive), AxisMapping(EAxisDirection::Negative)});
     auto* scheme = Make<InputMappingScheme>("Keyboard", [&](auto& s) { s.inputButtonMappingLists = {fire, horizontal}; });
     Make<InputMappingSchemeSelector_Always>("Keyboard", [](auto&) {});
@@ -61,11 +60,11 @@ TEST_F(KeyDrivenTest, AKeyPressesAndReleasesAClickButton) {
   });
   ButtonLog log(*button);
   Step();
-  Key(true, SDLK_RETURN);
+  Key(true, engine::kKeyReturn);
   Step();
   EXPECT_TRUE(button->Pressed());
   Step(3);
-  Key(false, SDLK_RETURN);
+  Key(false, engine::kKeyReturn);
   Step();
   EXPECT_THAT(log.seen, ElementsAre("down", "state", "click", "up", "state"));
 }
@@ -77,9 +76,9 @@ TEST_F(KeyDrivenTest, AToggleIsPressedByKeysAndNeverReleasedByThem) {
     k.keys = {"Fire"};
   });
   Step();
-  Key(true, SDLK_RETURN);
+  Key(true, engine::kKeyReturn);
   Step();
-  Key(false, SDLK_RETURN);
+  Key(false, engine::kKeyReturn);
   Step(3);
   EXPECT_TRUE(toggle->Pressed());
 }
@@ -92,17 +91,17 @@ TEST_F(KeyDrivenTest, ADisabledButtonIsCancelledAndReArmedWhenEnabled) {
   });
   ButtonLog log(*button);
   Step();
-  Key(true, SDLK_RETURN);
+  Key(true, engine::kKeyReturn);
   Step();
   button->SetEnabled(false);
   Step();
   EXPECT_FALSE(keys->buttonEnabled);
   EXPECT_THAT(log.seen, ElementsAre("down", "state", "up", "state canceled"));
   button->SetEnabled(true);
-  Key(false, SDLK_RETURN);
+  Key(false, engine::kKeyReturn);
   Step();
   EXPECT_TRUE(keys->buttonEnabled);
-  Key(true, SDLK_RETURN);
+  Key(true, engine::kKeyReturn);
   Step();
   EXPECT_TRUE(button->Pressed());
   keys->Cancel();
@@ -153,18 +152,18 @@ TEST_F(KeyDrivenTest, ArrowKeysSteerTheStickThroughTheMapping) {
   stick->axisInput = stick->gameObject()->AddComponent<InputMappingStickAxes>();
   Step(3);
   EXPECT_FALSE(stick->Pressed());
-  Key(true, SDLK_RIGHT);
+  Key(true, engine::kKeyRight);
   Step(60);
   EXPECT_TRUE(stick->Pressed());
   // The axis rises at 3 per second to 1, the virtual finger moves at 3 cm/s times the axis.
   EXPECT_GT(stick->Stick.x, 4.0f);
   EXPECT_LT(stick->Stick.x, 6.0f);
   EXPECT_EQ(stick->Stick.y, 0);
-  Key(false, SDLK_RIGHT);
+  Key(false, engine::kKeyRight);
   Step(30);
   EXPECT_FALSE(stick->Pressed()) << "the axis fell back inside the dead zone";
   EXPECT_EQ(stick->Stick.x, 0);
-  Key(true, SDLK_LEFT);
+  Key(true, engine::kKeyLeft);
   Step(10);
   EXPECT_LT(stick->Stick.x, 0);
 }

@@ -40,6 +40,8 @@ for b in build/ci/bench/*_bench; do
 done
 
 echo "== address and undefined-behaviour sanitizers"
+# The GL driver's own allocations are not the game's (see scripts/lsan.supp).
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$JOBS"
 ctest --preset asan -j "$JOBS"
@@ -55,13 +57,17 @@ done
 
 echo "== fuzz targets (a short run each)"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$JOBS" --target fuzz_scene_loader fuzz_xml fuzz_sdk_settings fuzz_rich_text fuzz_physics_layers
+cmake --build --preset fuzz -j "$JOBS" --target fuzz_scene_loader fuzz_xml fuzz_sdk_settings fuzz_rich_text fuzz_physics_layers \
+  fuzz_anim_controller fuzz_string_table fuzz_noise_profile
 for f in build/fuzz/fuzz/fuzz_*; do
   [ -x "$f" ] || continue
   corpus="fuzz/corpus/$(basename "$f")"
   mkdir -p "build/fuzz/corpus-$(basename "$f")"
   log="build/fuzz/$(basename "$f").log"
-  if ! "$f" -max_total_time=20 -rss_limit_mb=2048 -artifact_prefix=build/fuzz/ "build/fuzz/corpus-$(basename "$f")" "$corpus" >"$log" 2>&1; then
+  # Scene files nest templates deeply; their corpus holds inputs up to 12.5 KB.
+  extra=()
+  [ "$(basename "$f")" = fuzz_scene_loader ] && extra=(-max_len=131072)
+  if ! "$f" "${extra[@]}" -max_total_time=20 -rss_limit_mb=2048 -artifact_prefix=build/fuzz/ "build/fuzz/corpus-$(basename "$f")" "$corpus" >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "fuzz target $(basename "$f") failed; its findings are in build/fuzz/" >&2
     exit 1

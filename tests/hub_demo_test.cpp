@@ -14,7 +14,7 @@ std::filesystem::path WorkDir(const std::string& name) {
 
 TEST(HubDemoScenario, TapsStartTheGameAndRestartItAfterTheGameOver) {
   auto dir = WorkDir("hub");
-  auto run = scenario::RunGame("--headless --scene hub_demo --save-dir '" + dir.string() + "' --input '" +
+  auto run = scenario::RunGame("--headless --consent accept --scene hub_demo --save-dir '" + dir.string() + "' --input '" +
                                    scenario::DataDir() + "/input/hub_demo.jsonl'",
                                dir);
   ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -30,8 +30,8 @@ TEST(HubDemoScenario, TapsStartTheGameAndRestartItAfterTheGameOver) {
   ASSERT_LT(start, names.size()) << "the first tap starts the game";
   ASSERT_LT(over, names.size()) << "the run ends after its play time";
   ASSERT_LT(reload, names.size()) << "a tap after the restart delay reloads the scene";
-  // The tap at 3.5 s comes after the 0.5 s restart delay: the restart happens on its release.
-  EXPECT_NEAR(run.events[reload]["time"].get<double>(), 3.6, 0.05);
+  // The tap at 4 s comes after the 0.5 s restart delay: the restart happens on its release.
+  EXPECT_NEAR(run.events[reload]["time"].get<double>(), 4.1, 0.05);
   size_t secondStart = find("onGameStart", reload);
   ASSERT_LT(secondStart, names.size()) << "the reloaded scene starts again on the next tap";
   EXPECT_EQ(run.summary["state"], "Play");
@@ -39,10 +39,10 @@ TEST(HubDemoScenario, TapsStartTheGameAndRestartItAfterTheGameOver) {
 }
 
 TEST(HubDemoScenario, SameInputGivesTheSameEvents) {
-  auto a = scenario::RunGame("--headless --scene hub_demo --save-dir '" + WorkDir("a").string() + "' --input '" +
+  auto a = scenario::RunGame("--headless --consent accept --scene hub_demo --save-dir '" + WorkDir("a").string() + "' --input '" +
                                  scenario::DataDir() + "/input/hub_demo.jsonl'",
                              WorkDir("a"));
-  auto b = scenario::RunGame("--headless --scene hub_demo --save-dir '" + WorkDir("b").string() + "' --input '" +
+  auto b = scenario::RunGame("--headless --consent accept --scene hub_demo --save-dir '" + WorkDir("b").string() + "' --input '" +
                                  scenario::DataDir() + "/input/hub_demo.jsonl'",
                              WorkDir("b"));
   ASSERT_EQ(a.exitCode, 0);
@@ -53,12 +53,12 @@ TEST(HubDemoScenario, SameInputGivesTheSameEvents) {
 TEST(HubDemoScenario, ARecordedGameReplaysToTheSameEvents) {
   auto dir = WorkDir("record");
   const std::string record = (dir / "recorded.jsonl").string();
-  auto played = scenario::RunGame("--headless --scene hub_demo --save-dir '" + dir.string() + "/a' --input '" +
+  auto played = scenario::RunGame("--headless --consent accept --scene hub_demo --save-dir '" + dir.string() + "/a' --input '" +
                                       scenario::DataDir() + "/input/hub_demo.jsonl' --record '" + record + "'",
                                   dir);
   ASSERT_EQ(played.exitCode, 0) << played.output;
   auto replayed = scenario::RunGame(
-      "--headless --scene hub_demo --save-dir '" + dir.string() + "/b' --input '" + record + "'", dir);
+      "--headless --consent accept --scene hub_demo --save-dir '" + dir.string() + "/b' --input '" + record + "'", dir);
   ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
   ASSERT_FALSE(played.events.empty());
   EXPECT_EQ(played.events, replayed.events);

@@ -5,6 +5,11 @@
 #include <memory>
 
 #include "app/event_log.h"
+#include "app/output_file.h"
+#include "game_flow/debug_manager.h"
+#include "game_flow/level_manager.h"
+#include "level_world/autopilot/autopilot.h"
+#include "platform/core/frame_stats.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/host/host.h"
@@ -14,21 +19,42 @@
 #include "platform/scene/resources.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/services/local_services.h"
+#include "platform/render/texture.h"
 #include "platform/storage/key_value_store.h"
+#include "platform/storage/save_folder_lock.h"
+#include "sdk/core/sdk_startup_options.h"
+#include "toolkit/localisation/language.h"
 #include "umbrella/all_components.h"
 
 namespace snowroll {
 
 namespace {
 
-// Without --frames or --seconds a headless run lasts until its input script has played out and
-// one more second has passed (so the script's last tap has its effect), or 10 s without a script.
-// Scripts run on the unscaled clock (a paused game still receives taps), so the end does too.
-constexpr double kHeadlessTail = 1.0;
-constexpr double kHeadlessDefault = 10.0;
-
 double ScriptEnd(const engine::InputScript& script) {
   return script.events.empty() ? 0.0 : script.events.back().time;
+}
+
+// Opens an output the run will write; false (with the message printed) when it cannot.
+bool OpenOutput(const std::string& path, std::unique_ptr<OutputFile>& out) {
+  if (path.empty()) return true;
+  std::string error;
+  out = OutputFile::Open(path, error);
+  if (!out) std::cerr << "snowroll: " << error << '\n';
+  return out != nullptr;
+}
+
+// Takes the save folder, waiting a little for another running copy to close; empty when this run
+// goes on unsaved (the reason is printed).
+std::string TakeSaveFolder(const std::string& saveDir, std::unique_ptr<engine::SaveFolderLock>& lock) {
+  std::string reason;
+  lock = engine::SaveFolderLock::Acquire(saveDir, 0, reason);
+  if (!lock && reason.find("in use") != std::string::npos) {
+    std::cerr << "snowroll: " << reason << "; waiting for it to close\n";
+    lock = engine::SaveFolderLock::Acquire(saveDir, engine::SaveFolderLock::kDefaultWaitSeconds, reason);
+  }
+  if (lock) return saveDir;
+  std::cerr << "snowroll: " << reason << "; this run will not be saved\n";
+  return "";
 }
 
 // The window, when there is one: opened on the display, or offscreen for a headless screenshot.
@@ -48,16 +74,36 @@ int RunGame(const AppOptions& o) {
   if (!o.dataDir.empty()) engine::Resources::SetDataDirectory(o.dataDir);
   RegisterAllComponents();
 
-  const std::string saveDir = o.saveDir.empty() ? engine::DefaultSaveDirectory() : o.saveDir;
+  // A script that cannot be played is a bad command line, like a bad flag.
+  std::optional<engine::InputScript> script;
+  if (!o.inputFile.empty()) {
+    std::string error;
+    script = engine::InputScript::LoadFile(o.inputFile, error);
+    if (!script) {
+      std::cerr << "snowroll: " << error << '\n';
+      return 2;
+    }
+  }
+  std::unique_ptr<OutputFile> eventsOut, recordOut, screenshotOut;
+  if (!OpenOutput(o.eventsFile, eventsOut) || !OpenOutput(o.recordFile, recordOut) ||
+      !OpenOutput(o.screenshotFile, screenshotOut)) {
+    return 1;
+  }
 
-  // What a phone's outside services would receive goes to an outbox file in the save folder.
-  engine::LocalServicesOptions serviceOptions;
-  serviceOptions.saveFolder = saveDir;
-  engine::LocalServices services(serviceOptions);
-  services.Install();
+  std::unique_ptr<engine::SaveFolderLock> saveLock;
+  const std::string saveDir = TakeSaveFolder(o.saveDir.empty() ? engine::DefaultSaveDirectory() : o.saveDir, saveLock);
 
   std::unique_ptr<engine::Window> window = OpenWindow(o);
-  const bool realTime = window && !window->offscreen() && !o.frameDt;
+  const bool interactive = window && !window->offscreen();
+  const bool realTime = interactive && !o.frameDt;
+
+  // What a phone's outside services would receive goes to an outbox file in the save folder.
+  // Headless, the ads and the consent pop-up answer as --ads and --consent say.
+  engine::LocalServicesOptions serviceOptions;
+  serviceOptions.saveFolder = saveDir;  // empty for an unsaved run: no outbox either
+  Brisk::ApplySdkStartupOptions(o.sdk, serviceOptions, interactive);
+  engine::LocalServices services(serviceOptions);
+  services.Install();
 
   engine::HostOptions hostOptions;
   // Headless (and screenshots) step a fixed frame time; a window follows the real clock.
@@ -71,37 +117,34 @@ int RunGame(const AppOptions& o) {
   engine::World& world = host.world();
   engine::InputSystem& input = host.input();
 
-  double stopAt = window && !window->offscreen() ? -1 : kHeadlessDefault;
-  if (!o.inputFile.empty()) {
-    engine::InputScript script = engine::InputScript::LoadFile(o.inputFile);  // logs its bad lines
-    if (!window || window->offscreen()) stopAt = ScriptEnd(script) + kHeadlessTail;
-    input.PlayScript(std::move(script));
+  engine::FrameStats frameStats;
+  world.SetPhaseObserver(frameStats.Observer());
+  engine::Subscription statsKey;
+  if (window && host.renderer()) {
+    statsKey = window->onStatsKey.Subscribe([&frameStats, renderer = host.renderer(), shown = false]() mutable {
+      shown = !shown;
+      renderer->SetOverlay(shown ? std::function<std::string()>([&frameStats] { return frameStats.OverlayText(); })
+                                 : nullptr);
+    });
   }
+
+  // What this run asks of the game before its first scene.
+  if (!o.language.empty()) UniLocalisation::Language::OverrideLanguageForRun(o.language);
+  GameFramework::DebugManager::RequestDebug(o.debug);
+  if (o.level) GameFramework::LevelManager::OverrideStartLevelForRun(*o.level);
+  if (o.autoplay) Avalanche2::Autopilot::EnableForRun();
+
+  const bool headlessClock = !window || window->offscreen();
+  double stopAt = headlessClock ? HeadlessStopTime(o, script ? std::optional(ScriptEnd(*script)) : std::nullopt) : -1;
+  if (script) input.PlayScript(std::move(*script));
   std::unique_ptr<engine::InputRecorder> recorder;
-  if (!o.recordFile.empty()) {
-    recorder = engine::InputRecorder::OpenFile(o.recordFile);
-    if (!recorder) {
-      std::cerr << "snowroll: cannot write " << o.recordFile << '\n';
-      return 1;
-    }
+  if (recordOut) {
+    recorder = std::make_unique<engine::InputRecorder>(recordOut->stream());
     input.SetRecorder(recorder.get());
   }
   engine::Renderer* renderer = host.renderer();
-
-  std::ofstream eventsFile;
   std::unique_ptr<GameEventLog> events;
-  if (!o.eventsFile.empty()) {
-    std::ostream* out = &std::cout;
-    if (o.eventsFile != "-") {
-      eventsFile.open(o.eventsFile, std::ios::trunc);
-      if (!eventsFile) {
-        std::cerr << "snowroll: cannot write " << o.eventsFile << '\n';
-        return 1;
-      }
-      out = &eventsFile;
-    }
-    events = std::make_unique<GameEventLog>(*out);
-  }
+  if (eventsOut) events = std::make_unique<GameEventLog>(eventsOut->stream());
 
   engine::SceneManager::Attach(world);
   if (!engine::SceneManager::LoadNow(world, o.scene)) {
@@ -112,24 +155,55 @@ int RunGame(const AppOptions& o) {
   if (o.frames) stopAt = -1;
   if (o.seconds) stopAt = *o.seconds;
   int exitCode = 0;
+  bool screenshotTaken = false;
   while (!world.quitRequested()) {
     if (o.frames && engine::Time::frameCount() >= *o.frames) break;
     if (stopAt >= 0 && (o.seconds ? engine::Time::time() : engine::Time::unscaledTime()) >= stopAt) break;
     host.PumpEvents();
     if (world.quitRequested()) break;
     world.Step();
-    if (renderer && !o.screenshotFile.empty() && engine::Time::time() >= o.screenshotAt) {
-      if (!renderer->SaveScreenshot(o.screenshotFile)) {
-        std::cerr << "snowroll: cannot write the screenshot " << o.screenshotFile << '\n';
-        exitCode = 1;
-      }
+    if (renderer && screenshotOut && engine::Time::time() >= o.screenshotAt) {
+      const std::string png = engine::EncodePng(renderer->ReadPixels());
+      screenshotOut->stream().write(png.data(), static_cast<std::streamsize>(png.size()));
+      screenshotTaken = !png.empty();
       break;
     }
     if (window) window->Present();
   }
+  if (renderer) renderer->Finish();
+  // The statistics are the first thing printed after the last frame (the cold-start benchmark
+  // waits for them).
+  if (o.statsFile && o.statsFile->empty()) std::cout << frameStats.Text() << std::flush;
+  if (o.statsFile && !o.statsFile->empty()) {
+    std::string error;
+    std::unique_ptr<OutputFile> out = OutputFile::Open(*o.statsFile, error);
+    std::optional<std::string> failed = out ? std::nullopt : std::optional<std::string>(error);
+    if (out) {
+      out->stream() << frameStats.Json();
+      failed = out->Commit();
+    }
+    if (failed) {
+      std::cerr << "snowroll: " << *failed << '\n';
+      exitCode = 1;
+    }
+  }
   if (events) events->MarkEnd();
   world.Quit();
   if (events) events->WriteSummary();
+  input.SetRecorder(nullptr);
+  if (screenshotOut && !screenshotTaken) {
+    std::cerr << "snowroll: no screenshot was taken ("
+              << (renderer ? "the run ended before --at" : "nothing to draw with: no OpenGL ES context") << ")\n";
+    screenshotOut.reset();  // leaves no file
+    exitCode = 1;
+  }
+  for (OutputFile* out : {eventsOut.get(), recordOut.get(), screenshotOut.get()}) {
+    if (!out) continue;
+    if (auto failed = out->Commit()) {
+      std::cerr << "snowroll: " << *failed << '\n';
+      exitCode = 1;
+    }
+  }
   return exitCode;
 }
 

@@ -2,9 +2,11 @@
 
 #include "app/command_line.h"
 #include "app/game_app.h"
+#include "app/output_file.h"
 #include "platform/core/application.h"
 
 int main(int argc, char** argv) {
+  snowroll::GuardStandardStreams();
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto options = snowroll::ParseCommandLine(args, error);

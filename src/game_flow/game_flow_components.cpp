@@ -8,6 +8,7 @@
 #include "game_flow/game_mode.h"
 #include "game_flow/game_screen_button.h"
 #include "game_flow/game_state_activators.h"
+#include "game_flow/level_manager.h"
 #include "game_flow/level_texts.h"
 #include "game_flow/menu_button.h"
 #include "game_flow/named_activation.h"
@@ -34,6 +35,8 @@ void RegisterGameFlowComponents() {
   registry.Add<NamedActivationsManager>(-700);
   registry.Add<NamedActivationsRegister>(-700);
   registry.Add<ScoreManager>(-600);
+  // Before anything that reads the level at creation (the level spawner's pattern choice).
+  registry.Add<LevelManager>(-650);
   registry.Add<ScoreManager_GameMode>(-600);
 
   registry.Add<ActivationControllerHub>(-500);
@@ -77,6 +80,10 @@ void RegisterGameFlowComponents() {
   registry.Add<LevelIndicator_RichText>();
   registry.Add<LevelCompletedText>();
   registry.Add<LevelCompletedText_RichText>();
+  registry.Add<LevelActivator>();
+  registry.Add<LevelingActivator>();
+  registry.Add<Setup_LevelManager>();
+  registry.Add<Editor_LevelManager>();
 
   auto& behaviours = engine::StateMachineBehaviourRegistry::Instance();
   behaviours.Add<ActivationController_Animator_DeactivateAnimationEnd>();

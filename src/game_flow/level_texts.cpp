@@ -1,8 +1,8 @@
 #include "game_flow/level_texts.h"
 
 #include "game_flow/game.h"
+#include "game_flow/level_manager.h"
 #include "platform/core/game_object.h"
-#include "platform/storage/key_value_store.h"
 #include "toolkit/localisation/language.h"
 #include "toolkit/localisation/localisation.h"
 
@@ -20,7 +20,7 @@ void Write(engine::Ref<T>& text, const engine::Component& owner, const std::stri
 
 }  // namespace
 
-int StoredRawLevel() { return engine::PlayerPrefs::GetInt("SimpleGame_Level", 1); }
+int StoredRawLevel() { return LevelManager::LevelIndex_RawAndContinuous(); }
 
 std::string TwoDigitLevel(int level) {
   std::string digits = std::to_string(level < 0 ? -level : level);

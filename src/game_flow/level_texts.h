@@ -16,7 +16,7 @@
 
 namespace GameFramework {
 
-// The raw and continuous level as stored (1 when nothing is stored).
+// The raw and continuous level (LevelManager's, 1 when nothing is stored).
 int StoredRawLevel();
 // At least two digits: 1 -> "01", 12 -> "12", 123 -> "123".
 std::string TwoDigitLevel(int level);

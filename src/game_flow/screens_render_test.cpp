@@ -33,6 +33,7 @@ class ScreensRenderTest : public ::testing::Test {
     engine::HostOptions options;
     options.window = window_;
     auto host = std::make_unique<engine::Host>(options);
+    AsAPlayerWhoHasConsented();
     engine::SceneManager::Attach(host->world());
     EXPECT_TRUE(engine::SceneManager::LoadNow(host->world(), scene));
     host->Step(40);

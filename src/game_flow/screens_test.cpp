@@ -7,6 +7,7 @@
 
 #include "game_flow/game.h"
 #include "game_flow/screens_test_support.h"
+#include "platform/services/local_services.h"
 #include "platform/core/log.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/host/host.h"
@@ -23,16 +24,22 @@ class ScreensTest : public ::testing::Test {
  protected:
   ScreensTest() { ResetAndRegisterEverything(); }
 
-  // A program run: a host with its store in `saveDir`, on the scene.
+  // A program run: the outside services' stand-ins, a host with its store in `saveDir`, on the scene.
   std::unique_ptr<engine::Host> Start(const std::string& scene, const std::string& saveDir = "") {
+    engine::LocalServicesOptions serviceOptions;
+    serviceOptions.analyticsReadyDelaySeconds = 0;
+    services_ = std::make_unique<engine::LocalServices>(serviceOptions);
+    services_->Install();
     engine::HostOptions options;
     options.saveDir = saveDir;
     auto host = std::make_unique<engine::Host>(options);
+    AsAPlayerWhoHasConsented();
     engine::SceneManager::Attach(host->world());
     EXPECT_TRUE(engine::SceneManager::LoadNow(host->world(), scene));
     host->Step(40);  // the cover has faded in
     return host;
   }
+  std::unique_ptr<engine::LocalServices> services_;
   std::string SaveDir(const std::string& name) {
     auto dir = std::filesystem::temp_directory_path() / ("snowroll-screens-" + std::to_string(::getpid())) / name;
     std::filesystem::remove_all(dir);

@@ -18,6 +18,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "scene_utilities/scene_utilities_components.h"
+#include "sdk/core/brisk_player_prefs.h"
 #include "toolkit/haptics/haptics_components.h"
 #include "toolkit/localisation/localisation_components.h"
 #include "toolkit/localisation/localisation_test_support.h"
@@ -33,6 +34,15 @@ inline void ResetAndRegisterEverything() {
   UniLocalisation::RegisterLocalisationComponents();
   UniUtilities::RegisterSceneUtilitiesComponents();
   UniHaptics::RegisterHapticsComponents();
+}
+
+// The player answered the first launch's consent pop-up long ago, so it does not cover the screens.
+// Call it once the host (and its store) exists, before the scene loads.
+inline void AsAPlayerWhoHasConsented() {
+  using Prefs = Brisk::BriskPlayerPrefs;
+  for (const char* key : {Prefs::HAS_BEEN_WELCOMED, Prefs::ANALYTICS_ENABLED, Prefs::ADS_ENABLED, Prefs::AGE_ENABLED}) {
+    Prefs::SetBool(key, true);
+  }
 }
 
 // "Root/Child/Grandchild" among the current world's objects; null when missing.

@@ -9,13 +9,19 @@
 #include "platform/fx/fx_system.h"
 #include "platform/physics/physics.h"
 #include "platform/render/renderer_component.h"
+#include "level_world/autopilot/autopilot.h"
 #include "level_world/cameras/camera_components.h"
+#include "level_world/levels/level_spawner.h"
 #include "level_world/trail/snow_trail.h"
 #include "platform/ui/ui_components.h"
 #include "scene_utilities/scene_utilities_components.h"
 #include "platform/vcam/vcam_system.h"
 #include "sdk/core/sdk_core_components.h"
 #include "snowball/ball/ball_components.h"
+#include "snowball/doors/door_components.h"
+#include "snowball/finish/finish_components.h"
+#include "snowball/items/item_components.h"
+#include "snowball/obstacles/obstacle_components.h"
 #include "snowball/value_counter/value_counter_components.h"
 #include "toolkit/haptics/haptics_components.h"
 #include "toolkit/input_mapping/input_mapping_components.h"
@@ -44,6 +50,12 @@ void RegisterAllComponents() {
   UniCamera::RegisterCameraComponents();
   Avalanche2::RegisterSnowTrailComponents();
   Avalanche2::RegisterSnowBallComponents();
+  Avalanche2::RegisterLevelComponents();
+  Avalanche2::RegisterAutopilotComponents();
+  Avalanche2::RegisterSnowItemComponents();
+  Avalanche2::RegisterObstacleComponents();
+  Dashline2::RegisterDoorComponents();
+  Avalanche2::RegisterLevelFinishComponents();
   engine::RegisterShowroomComponents();
   RegisterDemoComponents();
 }

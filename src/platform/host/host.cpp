@@ -12,6 +12,7 @@
 #include "platform/haptics/haptics_sdl.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
+#include "platform/input/input_system_sdl.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/render/window_sdl.h"
@@ -71,7 +72,7 @@ void Host::PumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     WindowSdl::HandleEvent(*window_, e);
-    input_->HandleEvent(e);
+    InputSystemSdl::HandleEvent(*input_, e);
     HapticsSdl::HandleEvent(*haptics_, e);
     if (e.type == SDL_QUIT) w.RequestQuit();
     if (e.type == SDL_APP_WILLENTERBACKGROUND) w.SetApplicationPaused(true);

@@ -46,58 +46,58 @@ TEST_F(InputAxesTest, BadEntriesAreLoggedAndSkipped) {
   EXPECT_FALSE(input.axes().HasAxis("Bad mouse"));
   EXPECT_TRUE(input.axes().HasAxis("Bad gravity"));  // with the default gravity
 
-  input.HandleEvent(Key(true, SDLK_RETURN));
+  InputSystemSdl::HandleEvent(input, Key(true, SDLK_RETURN));
   Step();
   EXPECT_TRUE(Input::GetButtonDown("Broken"));
 }
 
 TEST_F(InputAxesTest, ButtonsFollowAnyOfTheirControls) {
-  input.HandleEvent(MouseButton(true, 5, 5));
+  InputSystemSdl::HandleEvent(input, MouseButton(true, 5, 5));
   Step();
   EXPECT_TRUE(Input::GetButtonDown("Submit"));
   EXPECT_TRUE(Input::GetButton("Submit"));
-  input.HandleEvent(Key(true, SDLK_RETURN));
-  input.HandleEvent(MouseButton(false, 5, 5));
+  InputSystemSdl::HandleEvent(input, Key(true, SDLK_RETURN));
+  InputSystemSdl::HandleEvent(input, MouseButton(false, 5, 5));
   Step();
   EXPECT_TRUE(Input::GetButton("Submit"));
   EXPECT_TRUE(Input::GetButtonUp("Submit"));  // the mouse let go, the key still holds it
-  input.HandleEvent(Key(false, SDLK_RETURN));
+  InputSystemSdl::HandleEvent(input, Key(false, SDLK_RETURN));
   Step();
   EXPECT_FALSE(Input::GetButton("Submit"));
 }
 
 TEST_F(InputAxesTest, KeyAxesSmoothTowardsTheirRawValue) {
-  input.HandleEvent(Key(true, SDLK_d));
+  InputSystemSdl::HandleEvent(input, Key(true, SDLK_d));
   Step();
   EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 1.0f);
   EXPECT_NEAR(Input::GetAxis("Horizontal"), 3.0f / 60, 1e-5);
   for (int i = 0; i < 30; ++i) Step();
   EXPECT_EQ(Input::GetAxis("Horizontal"), 1.0f);  // sensitivity 3 reaches 1 in a third of a second
 
-  input.HandleEvent(Key(true, SDLK_LEFT));  // both directions cancel out
+  InputSystemSdl::HandleEvent(input, Key(true, SDLK_LEFT));  // both directions cancel out
   Step();
   EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0.0f);
   EXPECT_NEAR(Input::GetAxis("Horizontal"), 1.0f - 3.0f / 60, 1e-5);  // gravity pulls it back
 
-  input.HandleEvent(Key(false, SDLK_d));  // reversing snaps through zero
+  InputSystemSdl::HandleEvent(input, Key(false, SDLK_d));  // reversing snaps through zero
   Step();
   EXPECT_EQ(Input::GetAxisRaw("Horizontal"), -1.0f);
   EXPECT_NEAR(Input::GetAxis("Horizontal"), -3.0f / 60, 1e-5);
 }
 
 TEST_F(InputAxesTest, TuningAndMouseAxes) {
-  input.HandleEvent(Key(true, SDLK_w));
+  InputSystemSdl::HandleEvent(input, Key(true, SDLK_w));
   for (int i = 0; i < 30; ++i) Step();
   EXPECT_NEAR(Input::GetAxis("Slow"), 0.5f, 1e-4);  // sensitivity 1
-  input.HandleEvent(Key(false, SDLK_w));
-  input.HandleEvent(Key(true, SDLK_s));
+  InputSystemSdl::HandleEvent(input, Key(false, SDLK_w));
+  InputSystemSdl::HandleEvent(input, Key(true, SDLK_s));
   Step();
   EXPECT_NEAR(Input::GetAxis("Slow"), 0.5f - 1.0f / 60, 1e-4);  // no snap: it travels back
 
-  input.HandleEvent(MouseMotion(100, 100));
+  InputSystemSdl::HandleEvent(input, MouseMotion(100, 100));
   Step();
   EXPECT_EQ(Input::GetAxis("Mouse X"), 0.0f);  // the pointer's first report is where it is, not a move
-  input.HandleEvent(MouseMotion(140, 100));
+  InputSystemSdl::HandleEvent(input, MouseMotion(140, 100));
   Step();
   EXPECT_EQ(Input::GetAxisRaw("Mouse X"), 20.0f);
   EXPECT_EQ(Input::GetAxis("Mouse X"), 20.0f);

@@ -1,7 +1,13 @@
 #include "platform/input/input_script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -55,6 +61,7 @@ std::string ParseLine(const std::string& line, TimedInputEvent& out) {
   if (time == doc.end() || !time->is_number()) return "\"time\" must be a number";
   out.time = time->get<double>();
   if (!std::isfinite(out.time) || out.time < 0) return "\"time\" must be a finite number of at least 0";
+  if (out.time > InputScript::kMaxTime) return "\"time\" must be at most 86400 seconds (a day)";
 
   auto type = doc.find("type");
   if (type == doc.end() || !type->is_string() || !ParseType(type->get<std::string>(), out.event.type)) {
@@ -114,39 +121,67 @@ InputScript InputScript::Parse(std::string_view text, std::string_view origin) {
     std::string error = ParseLine(line, event);
     if (error.empty()) {
       script.events.push_back(event);
-    } else {
+    } else if (++script.badLines <= kMaxListedErrors) {
       script.errors.push_back("line " + std::to_string(number) + " : " + error);
       Debug::LogWarning("InputScript : Parse : " + std::string(origin) + " : " + script.errors.back());
     }
+  }
+  if (script.badLines > kMaxListedErrors) {
+    Debug::LogWarning("InputScript : Parse : " + std::string(origin) + " : " +
+                      std::to_string(script.badLines - kMaxListedErrors) + " more bad lines skipped");
   }
   std::stable_sort(script.events.begin(), script.events.end(),
                    [](const TimedInputEvent& a, const TimedInputEvent& b) { return a.time < b.time; });
   return script;
 }
 
-InputScript InputScript::LoadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    Debug::LogError("InputScript : LoadFile : cannot read " + path);
-    return {};
+std::optional<InputScript> InputScript::LoadFile(const std::string& path, std::string& error) {
+  // Read by hand: an ifstream opens a folder without complaint and reads /dev/zero forever.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot read the input script " + path + ": " + std::strerror(errno);
+    return std::nullopt;
   }
-  std::stringstream text;
-  text << file.rdbuf();
-  return Parse(text.str(), path);
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    close(fd);
+    error = "the input script " + path + " is a folder";
+    return std::nullopt;
+  }
+  std::string text;
+  char chunk[1 << 16];
+  int readError = 0;
+  while (text.size() <= kMaxFileBytes) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n > 0) {
+      text.append(chunk, static_cast<size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      readError = errno;
+      break;
+    }
+  }
+  close(fd);
+  if (readError != 0) {
+    error = "cannot read the input script " + path + ": " + std::strerror(readError);
+    return std::nullopt;
+  }
+  if (text.size() > kMaxFileBytes) {
+    error = "the input script " + path + " is larger than 64 MiB";
+    return std::nullopt;
+  }
+  InputScript script = Parse(text, path);
+  if (script.events.empty() && script.badLines > 0) {
+    error = "the input script " + path + " has no usable line (" + script.errors.front() +
+            (script.badLines > 1 ? ", and " + std::to_string(script.badLines - 1) + " more bad lines)" : ")");
+    return std::nullopt;
+  }
+  return script;
 }
 
 InputRecorder::InputRecorder(std::ostream& out) : out_(&out) {}
-InputRecorder::InputRecorder(std::unique_ptr<std::ostream> owned) : owned_(std::move(owned)), out_(owned_.get()) {}
 InputRecorder::~InputRecorder() = default;
-
-std::unique_ptr<InputRecorder> InputRecorder::OpenFile(const std::string& path) {
-  auto file = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
-  if (!*file) {
-    Debug::LogError("InputRecorder : OpenFile : cannot create " + path);
-    return nullptr;
-  }
-  return std::unique_ptr<InputRecorder>(new InputRecorder(std::move(file)));
-}
 
 std::string InputRecorder::Format(double time, const InputEvent& event) {
   // Keys are written in a fixed order so recordings diff cleanly.

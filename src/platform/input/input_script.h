@@ -12,6 +12,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,24 +28,35 @@ struct TimedInputEvent {
 
 class InputScript {
  public:
+  // The largest script file: hours of recorded dragging. Beyond it the file is not a script
+  // (--input /dev/zero would fill the memory).
+  static constexpr size_t kMaxFileBytes = size_t{64} << 20;
+  // The latest time a line may name: a day. A run lasts until its script has played out.
+  static constexpr double kMaxTime = 86400;
+  // Bad lines beyond this many are counted, not listed or logged one by one.
+  static constexpr size_t kMaxListedErrors = 20;
+
   // Bad lines are logged with their line number and skipped; blank lines are ignored. Events are
   // ordered by time (lines with equal times keep their order).
   static InputScript Parse(std::string_view text, std::string_view origin = "input script");
-  // Reads a file from disk (the --input option); an unreadable file logs and gives an empty script.
-  static InputScript LoadFile(const std::string& path);
+  // Reads a script file (the --input option). Nothing, with `error` saying why, when the file
+  // cannot be read, is a folder, is larger than kMaxFileBytes, or has lines and not one usable.
+  // An empty file is a script without events (a recording of a run nobody touched).
+  static std::optional<InputScript> LoadFile(const std::string& path, std::string& error);
 
   std::vector<TimedInputEvent> events;
-  // One line per skipped input line: "line N : reason".
+  // The first kMaxListedErrors skipped lines, each "line N : reason".
   std::vector<std::string> errors;
+  // Every skipped line, listed or not.
+  size_t badLines = 0;
 };
 
 // Writes input in the script format as it is applied, one flushed line per event, so a run that
 // is killed keeps everything up to its last frame.
 class InputRecorder {
  public:
+  // Writes to `out`, which must outlive the recorder (the program's output file).
   explicit InputRecorder(std::ostream& out);
-  // Null, with a log line, when the file cannot be created.
-  static std::unique_ptr<InputRecorder> OpenFile(const std::string& path);
   ~InputRecorder();
 
   void Record(double time, const InputEvent& event);
@@ -52,8 +64,6 @@ class InputRecorder {
   static std::string Format(double time, const InputEvent& event);
 
  private:
-  explicit InputRecorder(std::unique_ptr<std::ostream> owned);
-  std::unique_ptr<std::ostream> owned_;
   std::ostream* out_;
 };
 

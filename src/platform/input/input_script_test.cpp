@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "platform/core/log.h"
@@ -52,6 +55,77 @@ TEST(InputScriptTest, BadLinesAreReportedWithTheirNumberAndSkipped) {
   EXPECT_EQ(script.events[0].event.id, kKeyBack);
   EXPECT_EQ(script.events[1].event.device, InputEvent::EDevice::Mouse);
   EXPECT_EQ(script.events[1].event.position, Vector2(270, 480));
+}
+
+// A line far in the future would keep a headless run going until then.
+TEST(InputScriptTest, TimesBeyondADayAreRefused) {
+  LogCapture log;
+  InputScript script = InputScript::Parse(
+      "{\"time\":86400,\"type\":\"press\",\"x\":1,\"y\":2}\n{\"time\":1e12,\"type\":\"press\",\"x\":1,\"y\":2}\n");
+  ASSERT_EQ(script.events.size(), 1u);
+  EXPECT_EQ(script.events[0].time, 86400);
+  EXPECT_EQ(script.errors, std::vector<std::string>{"line 2 : \"time\" must be at most 86400 seconds (a day)"});
+}
+
+TEST(InputScriptTest, ManyBadLinesAreCountedNotLoggedOneByOne) {
+  std::string text = "{\"time\":0.5,\"type\":\"press\",\"x\":270,\"y\":480}\n";
+  for (int i = 0; i < 19676; ++i) text += "garbage\n";
+  LogCapture log;
+  InputScript script = InputScript::Parse(text, "noisy.jsonl");
+  EXPECT_EQ(script.events.size(), 1u);
+  EXPECT_EQ(script.badLines, 19676u);
+  ASSERT_EQ(script.errors.size(), InputScript::kMaxListedErrors);
+  EXPECT_EQ(script.errors.back(), "line 21 : not valid JSON");
+  EXPECT_EQ(log.Lines().size(), InputScript::kMaxListedErrors + 1);
+  EXPECT_EQ(log.Lines().back(), "InputScript : Parse : noisy.jsonl : 19656 more bad lines skipped");
+}
+
+class InputScriptFileTest : public ::testing::Test {
+ protected:
+  InputScriptFileTest() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "snowroll-script-XXXXXX").string();
+    dir_ = mkdtemp(pattern.data()) ? pattern : "";
+  }
+  ~InputScriptFileTest() override { std::filesystem::remove_all(dir_); }
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  std::string dir_;
+};
+
+TEST_F(InputScriptFileTest, UnusableFilesAreRefusedWithTheReason) {
+  struct Case {
+    std::string path;
+    std::string error;
+  };
+  const std::string allBad = Write("all_bad.jsonl", "oops\n{\"time\":-1}\n[1]\n");
+  const Case cases[] = {
+      {dir_ + "/missing.jsonl", "cannot read the input script " + dir_ + "/missing.jsonl: No such file or directory"},
+      {dir_, "the input script " + dir_ + " is a folder"},
+      {allBad, "the input script " + allBad + " has no usable line (line 1 : not valid JSON, and 2 more bad lines)"},
+      // Endless: read up to the limit, then refused.
+      {"/dev/zero", "the input script /dev/zero is larger than 64 MiB"},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    std::string error;
+    EXPECT_FALSE(InputScript::LoadFile(c.path, error)) << c.path;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST_F(InputScriptFileTest, AnEmptyFileIsAScriptWithoutEventsAndBadLinesAmongGoodOnesAreSkipped) {
+  std::string error;
+  auto empty = InputScript::LoadFile(Write("empty.jsonl", ""), error);
+  ASSERT_TRUE(empty) << error;
+  EXPECT_TRUE(empty->events.empty());
+  LogCapture log;
+  auto mixed = InputScript::LoadFile(Write("mixed.jsonl", "oops\n{\"time\":0.5,\"type\":\"press\",\"x\":1,\"y\":2}\n"), error);
+  ASSERT_TRUE(mixed) << error;
+  EXPECT_EQ(mixed->events.size(), 1u);
+  EXPECT_EQ(mixed->badLines, 1u);
 }
 
 TEST(InputScriptTest, EventsArriveAtTheFrameWhoseTimeReachesThem) {
@@ -114,7 +188,7 @@ TEST_P(RecordReplayTest, ReplayGivesTheSameSnapshots) {
     InputRecorder recorder(recording);
     w.input.SetRecorder(&recorder);
     for (const auto& events : frames) {
-      for (const SDL_Event& e : events) w.input.HandleEvent(e);
+      for (const SDL_Event& e : events) InputSystemSdl::HandleEvent(w.input, e);
       original.push_back(w.Step());
     }
   }
@@ -143,9 +217,6 @@ TEST(InputRecorderTest, WritesTheScriptFormat) {
   EXPECT_EQ(InputRecorder::Format(1, finger), "{\"time\":1.0,\"type\":\"release\",\"x\":1.5,\"y\":2.0,\"id\":1}");
   InputEvent key{InputEvent::EType::Cancel, InputEvent::EDevice::Key, 27, 0, {}};
   EXPECT_EQ(InputRecorder::Format(2, key), "{\"time\":2.0,\"type\":\"cancel\",\"key\":27}");
-  LogCapture log;
-  EXPECT_EQ(InputRecorder::OpenFile("/nonexistent-folder/rec.jsonl"), nullptr);
-  EXPECT_TRUE(log.ContainsPart("InputRecorder : OpenFile : cannot create"));
 }
 
 }  // namespace

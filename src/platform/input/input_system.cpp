@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
+#include "platform/input/input_system_sdl.h"
 #include "platform/scene/resources.h"
 
 namespace engine {
@@ -74,20 +75,20 @@ void InputSystem::PlayScript(InputScript script) {
 
 void InputSystem::Inject(const InputEvent& event) { pending_.push_back({event}); }
 
-void InputSystem::HandleEvent(const SDL_Event& e) {
+void InputSystemSdl::HandleEvent(InputSystem& s, const SDL_Event& e) {
   const float height = static_cast<float>(Screen::height());
   // SDL counts window points from the top left; positions are rendering pixels from the bottom left.
   const Vector2 toRendering(static_cast<float>(Screen::width()) / static_cast<float>(Screen::nativeWidth()),
                             height / static_cast<float>(Screen::nativeHeight()));
   auto mousePoint = [&](int x, int y) {
-    const Vector2 native(static_cast<float>(x) * pixelsPerPoint_,
-                         static_cast<float>(Screen::nativeHeight()) - static_cast<float>(y) * pixelsPerPoint_);
+    const Vector2 native(static_cast<float>(x) * s.pixelsPerPoint_,
+                         static_cast<float>(Screen::nativeHeight()) - static_cast<float>(y) * s.pixelsPerPoint_);
     return native * toRendering;
   };
   switch (e.type) {
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return;
-      Inject({InputEvent::EType::Move, InputEvent::EDevice::Mouse, 0, 0, mousePoint(e.motion.x, e.motion.y)});
+      s.Inject({InputEvent::EType::Move, InputEvent::EDevice::Mouse, 0, 0, mousePoint(e.motion.x, e.motion.y)});
       return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -95,22 +96,22 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
       int button = MouseButtonIndex(e.button.button);
       if (button < 0) return;
       auto type = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::EType::Press : InputEvent::EType::Release;
-      Inject({type, InputEvent::EDevice::Mouse, button, 0, mousePoint(e.button.x, e.button.y)});
+      s.Inject({type, InputEvent::EDevice::Mouse, button, 0, mousePoint(e.button.x, e.button.y)});
       return;
     }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;
-      if (!touchScreen_) {
+      if (!s.touchScreen_) {
         Debug::Log("InputSystem : HandleEvent : a touch screen is present, the mouse is no longer the finger");
-        SetTouchScreen(true);
+        s.SetTouchScreen(true);
       }
       auto type = e.type == SDL_FINGERDOWN   ? InputEvent::EType::Press
                   : e.type == SDL_FINGERUP ? InputEvent::EType::Release
                                            : InputEvent::EType::Move;
       Vector2 point(e.tfinger.x * static_cast<float>(Screen::width()), (1.0f - e.tfinger.y) * height);
-      Inject({type, InputEvent::EDevice::Finger, e.tfinger.fingerId, e.tfinger.touchId, point});
+      s.Inject({type, InputEvent::EDevice::Finger, e.tfinger.fingerId, e.tfinger.touchId, point});
       return;
     }
     case SDL_KEYDOWN:
@@ -118,14 +119,14 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
       if (e.key.repeat) return;
       KeyCode key = e.key.keysym.sym == SDLK_AC_BACK ? kKeyBack : e.key.keysym.sym;
       auto type = e.type == SDL_KEYDOWN ? InputEvent::EType::Press : InputEvent::EType::Release;
-      Inject({type, InputEvent::EDevice::Key, key, 0, {}});
+      s.Inject({type, InputEvent::EDevice::Key, key, 0, {}});
       return;
     }
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pending_.push_back({{}, true});
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) s.pending_.push_back({{}, true});
       return;
     case SDL_APP_WILLENTERBACKGROUND:
-      pending_.push_back({{}, true});
+      s.pending_.push_back({{}, true});
       return;
     default:
       return;
@@ -256,6 +257,15 @@ InputSystem::EApply InputSystem::ApplyFinger(const InputEvent& event, int64_t su
   index = FindFinger(surface, id);
   if (event.type == InputEvent::EType::Press) {
     if (index >= 0) return EApply::Ignored;
+    if (snapshot_.touches.size() >= kMaxTouches) {
+      if (!touchLimitLogged_) {
+        Debug::LogWarning("InputSystem : ApplyFinger : more than " + std::to_string(kMaxTouches) +
+                          " fingers down; the others are ignored until they lift");
+      }
+      touchLimitLogged_ = true;
+      return EApply::Ignored;
+    }
+    touchLimitLogged_ = false;
     int small = 0;
     while (std::any_of(snapshot_.touches.begin(), snapshot_.touches.end(),
                        [&](const Touch& t) { return t.fingerId == small; })) {

@@ -1,6 +1,7 @@
 // The input backend: SDL events and scripted input in, one snapshot per frame out.
 //
-// The app's loop hands every SDL event to HandleEvent; at the start of the next frame BeginFrame
+// The host's event pump hands every SDL event to it (through input_system_sdl.h, the only place SDL
+// shows); scripts and tests inject events the same way. At the start of the next frame BeginFrame
 // applies what arrived, in order, to build that frame's snapshot, which engine::Input reads.
 // Rules of the snapshot:
 //   - Touches get the smallest free id when they go down and keep it until they are gone.
@@ -14,8 +15,10 @@
 //   - SDL's own duplicates (mouse events made from touches, touches made from the mouse) are
 //     dropped, so nothing is seen twice.
 //   - Losing the window's focus releases every key and button and cancels every touch.
+//   - At most kMaxTouches touches at once: a finger that goes down beyond them is ignored until it
+//     lifts (thousands of scripted fingers would otherwise take seconds a frame).
 //
-// Setting up (the app): add it to the world before any other system, so the snapshot is ready
+// Setting up (the host does it): add it to the world before any other system, so the snapshot is ready
 // before any hook runs; LoadAxesFile() for the named buttons and axes; PlayScript for --input,
 // SetRecorder for --record.
 #pragma once
@@ -30,12 +33,13 @@
 #include "platform/input/input_events.h"
 #include "platform/input/input_script.h"
 
-union SDL_Event;
-
 namespace engine {
 
 class InputSystem final : public WorldSystem {
  public:
+  // More than a phone's screen tracks.
+  static constexpr size_t kMaxTouches = 10;
+
   // The newest live InputSystem becomes the one engine::Input reads.
   InputSystem();
   ~InputSystem() override;
@@ -43,7 +47,6 @@ class InputSystem final : public WorldSystem {
   InputSystem& operator=(const InputSystem&) = delete;
   static InputSystem* Current();
 
-  void HandleEvent(const SDL_Event& event);
   // Queues an event as if it had come from the platform (scripts, tests, tools).
   void Inject(const InputEvent& event);
   void BeginFrame() override;
@@ -70,6 +73,7 @@ class InputSystem final : public WorldSystem {
   void SetPixelsPerPoint(float value) { pixelsPerPoint_ = value > 0 ? value : 1.0f; }
 
  private:
+  friend struct InputSystemSdl;
   struct Pending {
     InputEvent event;
     bool cancelAll = false;  // focus lost: release and cancel everything held at that point
@@ -101,6 +105,7 @@ class InputSystem final : public WorldSystem {
   bool mouseKnown_ = false;
   bool mouseIsFinger_ = true;
   bool touchScreen_ = false;
+  bool touchLimitLogged_ = false;  // once per crowd of fingers, not once per extra finger
 };
 
 }  // namespace engine

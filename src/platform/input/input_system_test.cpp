@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/log.h"
 #include "platform/input/input_test_util.h"
 
@@ -13,7 +15,7 @@ using namespace testing_input;
 class InputSystemTest : public ::testing::Test, public InputWorld {};
 
 TEST_F(InputSystemTest, FingerGoesThroughEveryPhase) {
-  input.HandleEvent(Finger(SDL_FINGERDOWN, 42, 0.25f, 0.25f));
+  InputSystemSdl::HandleEvent(input, Finger(SDL_FINGERDOWN, 42, 0.25f, 0.25f));
   const InputSnapshot& s = Step();
   ASSERT_EQ(s.touches.size(), 1u);
   EXPECT_EQ(s.touches[0].fingerId, 0);
@@ -22,13 +24,13 @@ TEST_F(InputSystemTest, FingerGoesThroughEveryPhase) {
 
   EXPECT_EQ(Step().touches[0].phase, TouchPhase::Stationary);
 
-  input.HandleEvent(Finger(SDL_FINGERMOTION, 42, 0.5f, 0.25f));
-  input.HandleEvent(Finger(SDL_FINGERMOTION, 42, 0.5f, 0.5f));
+  InputSystemSdl::HandleEvent(input, Finger(SDL_FINGERMOTION, 42, 0.5f, 0.25f));
+  InputSystemSdl::HandleEvent(input, Finger(SDL_FINGERMOTION, 42, 0.5f, 0.5f));
   Step();
   EXPECT_EQ(s.touches[0].phase, TouchPhase::Moved);
   EXPECT_EQ(s.touches[0].deltaPosition, Vector2(135, -240));  // both moves of the frame add up
 
-  input.HandleEvent(Finger(SDL_FINGERUP, 42, 0.5f, 0.5f));
+  InputSystemSdl::HandleEvent(input, Finger(SDL_FINGERUP, 42, 0.5f, 0.5f));
   Step();
   ASSERT_EQ(s.touches.size(), 1u);
   EXPECT_EQ(s.touches[0].phase, TouchPhase::Ended);
@@ -36,9 +38,9 @@ TEST_F(InputSystemTest, FingerGoesThroughEveryPhase) {
 }
 
 TEST_F(InputSystemTest, TapShorterThanAFrameShowsBeganThenEnded) {
-  input.HandleEvent(Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f));
-  input.HandleEvent(Finger(SDL_FINGERUP, 1, 0.5f, 0.5f));
-  input.HandleEvent(Key(true, SDLK_a));  // comes after the tap, so it waits with the tap's end
+  InputSystemSdl::HandleEvent(input, Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f));
+  InputSystemSdl::HandleEvent(input, Finger(SDL_FINGERUP, 1, 0.5f, 0.5f));
+  InputSystemSdl::HandleEvent(input, Key(true, SDLK_a));  // comes after the tap, so it waits with the tap's end
 
   const InputSnapshot& s = Step();
   ASSERT_EQ(s.touches.size(), 1u);
@@ -53,10 +55,10 @@ TEST_F(InputSystemTest, TapShorterThanAFrameShowsBeganThenEnded) {
 }
 
 TEST_F(InputSystemTest, QuickClickAndKeyStrokeSpanTwoFrames) {
-  input.HandleEvent(MouseButton(true, 10, 10));
-  input.HandleEvent(MouseButton(false, 10, 10));
-  input.HandleEvent(Key(true, SDLK_SPACE));
-  input.HandleEvent(Key(false, SDLK_SPACE));
+  InputSystemSdl::HandleEvent(input, MouseButton(true, 10, 10));
+  InputSystemSdl::HandleEvent(input, MouseButton(false, 10, 10));
+  InputSystemSdl::HandleEvent(input, Key(true, SDLK_SPACE));
+  InputSystemSdl::HandleEvent(input, Key(false, SDLK_SPACE));
 
   Step();
   EXPECT_TRUE(Input::GetMouseButtonDown(0));
@@ -77,21 +79,21 @@ TEST_F(InputSystemTest, QuickClickAndKeyStrokeSpanTwoFrames) {
 }
 
 TEST_F(InputSystemTest, FingerIdsAreSmallAndReusedOnlyOnceFree) {
-  input.HandleEvent(Finger(SDL_FINGERDOWN, 1000, 0.1f, 0.1f));
-  input.HandleEvent(Finger(SDL_FINGERDOWN, 2000, 0.2f, 0.2f));
+  InputSystemSdl::HandleEvent(input, Finger(SDL_FINGERDOWN, 1000, 0.1f, 0.1f));
+  InputSystemSdl::HandleEvent(input, Finger(SDL_FINGERDOWN, 2000, 0.2f, 0.2f));
   const InputSnapshot& s = Step();
   ASSERT_EQ(s.touches.size(), 2u);
   EXPECT_EQ(s.touches[0].fingerId, 0);
   EXPECT_EQ(s.touches[1].fingerId, 1);
 
-  input.HandleEvent(Finger(SDL_FINGERUP, 1000, 0.1f, 0.1f));
-  input.HandleEvent(Finger(SDL_FINGERDOWN, 3000, 0.3f, 0.3f));  // id 0 is still showing Ended
+  InputSystemSdl::HandleEvent(input, Finger(SDL_FINGERUP, 1000, 0.1f, 0.1f));
+  InputSystemSdl::HandleEvent(input, Finger(SDL_FINGERDOWN, 3000, 0.3f, 0.3f));  // id 0 is still showing Ended
   Step();
   ASSERT_EQ(s.touches.size(), 3u);
   EXPECT_EQ(s.touches[0].phase, TouchPhase::Ended);
   EXPECT_EQ(s.touches[2].fingerId, 2);
 
-  input.HandleEvent(Finger(SDL_FINGERDOWN, 4000, 0.4f, 0.4f));
+  InputSystemSdl::HandleEvent(input, Finger(SDL_FINGERDOWN, 4000, 0.4f, 0.4f));
   Step();
   ASSERT_EQ(s.touches.size(), 3u);
   EXPECT_EQ(s.touches[0].fingerId, 1);
@@ -100,34 +102,61 @@ TEST_F(InputSystemTest, FingerIdsAreSmallAndReusedOnlyOnceFree) {
   EXPECT_EQ(s.touches[2].phase, TouchPhase::Began);
 }
 
+// Thousands of fingers down at once took seconds a frame; a phone tracks about ten.
+TEST_F(InputSystemTest, FingersBeyondTheLimitAreIgnoredUntilTheyLift) {
+  input.SetTouchScreen(true);
+  LogCapture log;
+  for (int64_t finger = 0; finger < 20000; ++finger) InputSystemSdl::HandleEvent(input, Finger(SDL_FINGERDOWN, finger, 0.5f, 0.5f));
+  const InputSnapshot& s = Step();
+  ASSERT_EQ(s.touches.size(), InputSystem::kMaxTouches);
+  EXPECT_EQ(log.Lines(), std::vector<std::string>{"InputSystem : ApplyFinger : more than 10 fingers down; the others "
+                                                  "are ignored until they lift"});
+  // An ignored finger's moves and lift change nothing.
+  InputSystemSdl::HandleEvent(input, Finger(SDL_FINGERMOTION, 15000, 0.1f, 0.1f));
+  InputSystemSdl::HandleEvent(input, Finger(SDL_FINGERUP, 15000, 0.1f, 0.1f));
+  Step();
+  EXPECT_EQ(s.touches.size(), InputSystem::kMaxTouches);
+  EXPECT_TRUE(std::all_of(s.touches.begin(), s.touches.end(),
+                          [](const Touch& t) { return t.phase == TouchPhase::Stationary; }));
+  // Once one lifts, the next finger takes its place.
+  InputSystemSdl::HandleEvent(input, Finger(SDL_FINGERUP, 3, 0.5f, 0.5f));
+  Step();
+  Step();
+  InputSystemSdl::HandleEvent(input, Finger(SDL_FINGERDOWN, 20001, 0.2f, 0.2f));
+  Step();
+  ASSERT_EQ(s.touches.size(), InputSystem::kMaxTouches);
+  EXPECT_EQ(s.touches.back().phase, TouchPhase::Began);
+  EXPECT_EQ(s.touches.back().fingerId, 3);
+}
+
 TEST_F(InputSystemTest, MouseIsTheFingerUntilATouchScreenShowsUp) {
   EXPECT_TRUE(Input::mousePresent());
-  input.HandleEvent(MouseButton(true, 100, 60));
+  InputSystemSdl::HandleEvent(input, MouseButton(true, 100, 60));
   const InputSnapshot& s = Step();
   ASSERT_EQ(s.touches.size(), 1u);
   EXPECT_EQ(s.touches[0].fingerId, 0);
   EXPECT_EQ(s.touches[0].position, Vector2(100, 900));
   EXPECT_EQ(Input::mousePosition(), Vector3(100, 900, 0));
 
-  input.HandleEvent(MouseMotion(120, 60));
+  InputSystemSdl::HandleEvent(input, MouseMotion(120, 60));
   Step();
   EXPECT_EQ(s.touches[0].phase, TouchPhase::Moved);
   EXPECT_EQ(s.touches[0].deltaPosition, Vector2(20, 0));
 
-  input.HandleEvent(MouseButton(true, 120, 60, SDL_BUTTON_RIGHT));  // only the left button is a finger
+  InputSystemSdl::HandleEvent(input, MouseButton(true, 120, 60, SDL_BUTTON_RIGHT));  // only the left button is a finger
   Step();
   EXPECT_EQ(s.touches.size(), 1u);
   EXPECT_TRUE(Input::GetMouseButtonDown(1));
 
-  input.HandleEvent(MouseButton(false, 120, 60));
+  InputSystemSdl::HandleEvent(input, MouseButton(false, 120, 60));
   Step();
   EXPECT_EQ(s.touches[0].phase, TouchPhase::Ended);
 
-  input.HandleEvent(Finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f));
+  InputSystemSdl::HandleEvent(input, Finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f));
   Step();
   EXPECT_TRUE(Input::touchSupported());
   EXPECT_FALSE(Input::mousePresent());
-  input.HandleEvent(MouseButton(true, 10, 10));
+  InputSystemSdl::HandleEvent(input, MouseButton(true, 10, 10));
   Step();
   EXPECT_EQ(s.touches.size(), 1u);  // the real finger only
   EXPECT_TRUE(Input::GetMouseButton(0));
@@ -135,9 +164,9 @@ TEST_F(InputSystemTest, MouseIsTheFingerUntilATouchScreenShowsUp) {
 
 TEST_F(InputSystemTest, SyntheticDuplicatesAreDropped) {
   // A touch that SDL also reports as a mouse click.
-  input.HandleEvent(Finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f));
-  input.HandleEvent(MouseButton(true, 270, 480, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));
-  input.HandleEvent(MouseMotion(300, 480, SDL_TOUCH_MOUSEID));
+  InputSystemSdl::HandleEvent(input, Finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f));
+  InputSystemSdl::HandleEvent(input, MouseButton(true, 270, 480, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));
+  InputSystemSdl::HandleEvent(input, MouseMotion(300, 480, SDL_TOUCH_MOUSEID));
   const InputSnapshot& s = Step();
   EXPECT_EQ(s.touches.size(), 1u);
   EXPECT_FALSE(Input::GetMouseButton(0));
@@ -145,8 +174,8 @@ TEST_F(InputSystemTest, SyntheticDuplicatesAreDropped) {
 
   // A click that SDL also reports as a touch.
   InputWorld other;
-  other.input.HandleEvent(MouseButton(true, 270, 480));
-  other.input.HandleEvent(Finger(SDL_FINGERDOWN, 0, 0.5f, 0.5f, SDL_MOUSE_TOUCHID));
+  InputSystemSdl::HandleEvent(other.input, MouseButton(true, 270, 480));
+  InputSystemSdl::HandleEvent(other.input, Finger(SDL_FINGERDOWN, 0, 0.5f, 0.5f, SDL_MOUSE_TOUCHID));
   const InputSnapshot& t = other.Step();
   EXPECT_EQ(t.touches.size(), 1u);
   EXPECT_TRUE(other.input.mouseIsFinger());
@@ -156,10 +185,10 @@ TEST_F(InputSystemTest, SyntheticDuplicatesAreDropped) {
 TEST_F(InputSystemTest, PositionsUseWindowPixelsFromTheBottomLeft) {
   input.SetPixelsPerPoint(2);
   Screen::SetSize(1080, 1920);
-  input.HandleEvent(MouseMotion(10, 20));
+  InputSystemSdl::HandleEvent(input, MouseMotion(10, 20));
   Step();
   EXPECT_EQ(Input::mousePosition(), Vector3(20, 1880, 0));
-  input.HandleEvent(Finger(SDL_FINGERDOWN, 1, 0.25f, 0.75f));
+  InputSystemSdl::HandleEvent(input, Finger(SDL_FINGERDOWN, 1, 0.25f, 0.75f));
   Step();
   EXPECT_EQ(Input::GetTouch(0).position, Vector2(270, 480));
 }
@@ -168,35 +197,35 @@ TEST_F(InputSystemTest, PositionsFollowALowerRenderingResolution) {
   input.SetPixelsPerPoint(2);
   Screen::SetSize(1080, 1920);
   Screen::SetResolution(810, 1440, false);
-  input.HandleEvent(MouseMotion(10, 20));  // native pixel (20, 1880)
+  InputSystemSdl::HandleEvent(input, MouseMotion(10, 20));  // native pixel (20, 1880)
   Step();
   EXPECT_EQ(Input::mousePosition(), Vector3(15, 1410, 0));
-  input.HandleEvent(Finger(SDL_FINGERDOWN, 1, 0.25f, 0.75f));
+  InputSystemSdl::HandleEvent(input, Finger(SDL_FINGERDOWN, 1, 0.25f, 0.75f));
   Step();
   EXPECT_EQ(Input::GetTouch(0).position, Vector2(202.5f, 360));
 }
 
 TEST_F(InputSystemTest, KeysRepeatsAndTheBackKey) {
-  input.HandleEvent(Key(true, SDLK_LEFT));
+  InputSystemSdl::HandleEvent(input, Key(true, SDLK_LEFT));
   Step();
   EXPECT_TRUE(Input::GetKeyDown(SDLK_LEFT));
-  input.HandleEvent(Key(true, SDLK_LEFT, 1));  // auto-repeat is not a new press
+  InputSystemSdl::HandleEvent(input, Key(true, SDLK_LEFT, 1));  // auto-repeat is not a new press
   Step();
   EXPECT_FALSE(Input::GetKeyDown(SDLK_LEFT));
   EXPECT_TRUE(Input::GetKey(SDLK_LEFT));
 
-  input.HandleEvent(Key(true, SDLK_AC_BACK));  // a phone's back button
+  InputSystemSdl::HandleEvent(input, Key(true, SDLK_AC_BACK));  // a phone's back button
   Step();
   EXPECT_TRUE(Input::GetKeyDown(kKeyBack));
   EXPECT_TRUE(Input::GetKeyDown(SDLK_ESCAPE));
 }
 
 TEST_F(InputSystemTest, LosingFocusReleasesAndCancelsEverything) {
-  input.HandleEvent(Key(true, SDLK_d));
-  input.HandleEvent(MouseButton(true, 50, 50));  // the mouse's finger
+  InputSystemSdl::HandleEvent(input, Key(true, SDLK_d));
+  InputSystemSdl::HandleEvent(input, MouseButton(true, 50, 50));  // the mouse's finger
   input.Inject({InputEvent::EType::Press, InputEvent::EDevice::Finger, 1, kScriptTouchSurface, {9, 9}});
   Step();
-  input.HandleEvent(FocusLost());
+  InputSystemSdl::HandleEvent(input, FocusLost());
   const InputSnapshot& s = Step();
   EXPECT_TRUE(Input::GetKeyUp(SDLK_d));
   EXPECT_FALSE(Input::GetKey(SDLK_d));
@@ -206,7 +235,7 @@ TEST_F(InputSystemTest, LosingFocusReleasesAndCancelsEverything) {
   EXPECT_EQ(s.touches[1].phase, TouchPhase::Canceled);
   EXPECT_TRUE(Step().touches.empty());
   // Lifting what was cancelled is no news.
-  input.HandleEvent(MouseButton(false, 50, 50));
+  InputSystemSdl::HandleEvent(input, MouseButton(false, 50, 50));
   input.Inject({InputEvent::EType::Release, InputEvent::EDevice::Finger, 1, kScriptTouchSurface, {9, 9}});
   Step();
   EXPECT_TRUE(s.touches.empty());
@@ -214,7 +243,7 @@ TEST_F(InputSystemTest, LosingFocusReleasesAndCancelsEverything) {
 }
 
 TEST_F(InputSystemTest, FacadeReadsTheNewestSystemAndIdleWithout) {
-  input.HandleEvent(Finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f));
+  InputSystemSdl::HandleEvent(input, Finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f));
   Step();
   EXPECT_EQ(Input::touchCount(), 1);
   {

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include "platform/input/input_system_sdl.h"
+
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
 

@@ -99,6 +99,16 @@ std::shared_ptr<const Image> Textures::White() {
 
 void Textures::ClearCache() { Cache().clear(); }
 
+std::string EncodePng(const Image& image) {
+  const size_t expected = static_cast<size_t>(image.width) * image.height * 4;
+  if (image.width <= 0 || image.height <= 0 || image.rgba.size() != expected) return {};
+  std::string png;
+  stbi_flip_vertically_on_write(1);
+  stbi_write_png_to_func([](void* out, void* data, int size) { static_cast<std::string*>(out)->append(static_cast<const char*>(data), static_cast<size_t>(size)); },
+                         &png, image.width, image.height, 4, image.rgba.data(), image.width * 4);
+  return png;
+}
+
 bool SavePng(const Image& image, const std::string& path) {
   const size_t expected = static_cast<size_t>(image.width) * image.height * 4;
   if (image.width <= 0 || image.height <= 0 || image.rgba.size() != expected) {

@@ -24,5 +24,7 @@ struct Textures {
 
 // Writes `image` as a PNG file; false with a log line when the file cannot be written.
 bool SavePng(const Image& image, const std::string& path);
+// The PNG file's bytes for `image`; empty for an empty image.
+std::string EncodePng(const Image& image);
 
 }  // namespace engine

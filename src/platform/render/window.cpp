@@ -1,7 +1,12 @@
 #include "platform/render/window.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/application.h"
 #include "platform/core/log.h"
@@ -11,6 +16,29 @@
 
 namespace engine {
 namespace {
+
+// The GL driver keeps allocations for the life of the process, and SDL unloads it at exit; the
+// leak checker then sees them with no module name left, so no suppression (scripts/lsan.supp) can
+// name them. Sanitizer builds keep the driver's modules loaded to the end.
+void KeepGlDriverLoadedForLeakCheck() {
+#if defined(__SANITIZE_ADDRESS__)
+  std::vector<std::string> driver;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* out) {
+        const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+        for (std::string_view part : {"_dri.so", "libgallium", "libEGL_mesa", "libGLX_mesa"}) {
+          if (name.find(part) != std::string_view::npos) {
+            static_cast<std::vector<std::string>*>(out)->emplace_back(name);
+            break;
+          }
+        }
+        return 0;
+      },
+      &driver);
+  // dlopen is not safe inside the iteration, so the modules are pinned after it.
+  for (const std::string& module : driver) dlopen(module.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+}
 
 void LogOpenFailure(std::string_view detail) {
   Debug::LogWarning(std::string("Window : Open : ") + std::string(detail));
@@ -65,6 +93,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     LogOpenFailure(std::string("no OpenGL ES 3.0 context (") + SDL_GetError() + ")");
     return nullptr;
   }
+  KeepGlDriverLoadedForLeakCheck();
   window->fullscreen_ = options.fullscreen;
   window->vsync_ = !window->offscreen_ && options.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!window->vsync_) SDL_GL_SetSwapInterval(0);
@@ -172,8 +201,4 @@ void Window::Present() {
 
 }  // namespace engine
 
-#if defined(__SANITIZE_ADDRESS__)
-// Mesa's software GL driver keeps a few allocations for good when a context is destroyed. They are
-// not ours, and without this every sanitizer run that opens a window would report them as leaks.
-extern "C" const char* __lsan_default_suppressions() { return "leak:swrast_dri.so\n"; }
-#endif
+

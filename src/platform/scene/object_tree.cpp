@@ -1,5 +1,10 @@
 #include "platform/scene/object_tree.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <charconv>
+#include <climits>
+#include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
@@ -19,11 +24,33 @@ constexpr int kMaxTemplateDepth = 16;
 
 // ---- reading values ----------------------------------------------------------------------------
 
+// A number that fits a float (a double beyond its range would become infinity).
+bool ReadFloat(const json& j, float& out) {
+  if (!j.is_number() || std::fabs(j.get<double>()) > FLT_MAX) return false;
+  out = j.get<float>();
+  return true;
+}
+
+// A whole number that fits an int (1e10 or 2.5 is not one).
+bool ReadInt(const json& j, int& out) {
+  if (j.is_number_integer()) {
+    const int64_t v = j.get<int64_t>();
+    if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(INT_MAX)) return false;
+    if (v < INT_MIN || v > INT_MAX) return false;
+    out = static_cast<int>(v);
+    return true;
+  }
+  if (!j.is_number_float()) return false;
+  const double d = j.get<double>();
+  if (d != std::floor(d) || d < INT_MIN || d > INT_MAX) return false;
+  out = static_cast<int>(d);
+  return true;
+}
+
 bool ReadFloats(const json& j, float* out, size_t n) {
   if (!j.is_array() || j.size() != n) return false;
   for (size_t i = 0; i < n; ++i) {
-    if (!j[i].is_number()) return false;
-    out[i] = j[i].get<float>();
+    if (!ReadFloat(j[i], out[i])) return false;
   }
   return true;
 }
@@ -79,12 +106,36 @@ bool ReadCurve(const json& j, AnimationCurve& curve) {
   return true;
 }
 
-// A reference waiting for the whole tree: filled in ResolveReferences.
+// A reference waiting for the whole tree: filled in ResolveReferences. It keeps what the file's
+// node names, not the node (which may hold anything, nested without end).
 struct PendingRef {
   RefBase* target;
-  json value;  // {"ref": id, ...} or {"instance": id}
+  std::optional<uint64_t> instance;  // {"instance": id}: a live object outside the file
+  std::optional<int64_t> ref;        // {"ref": id}: an object of the file
+  std::optional<int64_t> componentIndex;
+  std::string component;             // the wanted component's type name, if given
   size_t scope;
   std::string where;
+
+  static PendingRef Read(RefBase* target, const json& j, size_t scope, std::string where) {
+    PendingRef r{target, {}, {}, {}, {}, scope, std::move(where)};
+    if (auto it = j.find("instance"); it != j.end() && it->is_number_unsigned()) r.instance = it->get<uint64_t>();
+    if (auto it = j.find("ref"); it != j.end() && it->is_number_integer()) r.ref = it->get<int64_t>();
+    if (auto it = j.find("componentIndex"); it != j.end() && it->is_number_integer()) {
+      r.componentIndex = it->get<int64_t>();
+    }
+    if (auto it = j.find("component"); it != j.end() && it->is_string()) r.component = it->get<std::string>();
+    return r;
+  }
+  // For log lines, in the file's own notation.
+  std::string Describe() const {
+    json d = json::object();
+    if (instance) d["instance"] = *instance;
+    if (ref) d["ref"] = *ref;
+    if (componentIndex) d["componentIndex"] = *componentIndex;
+    if (!component.empty()) d["component"] = component;
+    return d.dump();
+  }
 };
 
 class JsonReader final : public FieldVisitor {
@@ -103,17 +154,10 @@ class JsonReader final : public FieldVisitor {
     }
   }
   void Field(std::string_view name, int& v) override {
-    if (const json* j = Find(name)) {
-      if (j->is_number_integer()) v = j->get<int>();
-      else if (j->is_number() && j->get<double>() == static_cast<int>(j->get<double>())) v = static_cast<int>(j->get<double>());
-      else Bad(name, "an integer");
-    }
+    if (const json* j = Find(name); j && !ReadInt(*j, v)) Bad(name, "an integer");
   }
   void Field(std::string_view name, float& v) override {
-    if (const json* j = Find(name)) {
-      if (j->is_number()) v = j->get<float>();
-      else Bad(name, "a number");
-    }
+    if (const json* j = Find(name); j && !ReadFloat(*j, v)) Bad(name, "a number");
   }
   void Field(std::string_view name, double& v) override {
     if (const json* j = Find(name)) {
@@ -163,7 +207,7 @@ class JsonReader final : public FieldVisitor {
     if (j->is_null()) {
       v.AssignObject(nullptr);
     } else if (j->is_object() && (j->contains("ref") || j->contains("instance"))) {
-      refs_.push_back({&v, *j, scope_, where_ + "." + std::string(name)});
+      refs_.push_back(PendingRef::Read(&v, *j, scope_, where_ + "." + std::string(name)));
     } else {
       Bad(name, "{\"ref\": id} or null");
     }
@@ -315,6 +359,26 @@ void ApplyPose(const json& node, Transform* t, const std::string& where) {
   t->SetLocalScale(s);
 }
 
+// The keys an object entry may have; anything else is a typo, or a key that does nothing there.
+const std::unordered_set<std::string_view> kObjectKeys = {"id", "name", "active", "layer", "tag", "position",
+                                                          "rotation", "scale", "components", "children"};
+const std::unordered_set<std::string_view> kTemplateCopyKeys = {"template", "id", "name", "active",
+                                                                "position", "rotation", "scale", "overrides"};
+
+void ReportUnknownKeys(const json& node, const std::unordered_set<std::string_view>& known, const std::string& where) {
+  for (const auto& [key, value] : node.items()) {
+    if (!known.count(key)) {
+      Debug::LogWarning("Scene : " + where + " : no field named '" + key + "'" +
+                        (node.contains("template") ? " on a template copy" : ""));
+    }
+  }
+}
+
+// A key of the object entry that is present but holds the wrong kind of value.
+void BadKey(const std::string& where, const char* key, const char* expected) {
+  Debug::LogWarning("Scene : " + where + " : \"" + key + "\" must be " + expected + "; it is ignored");
+}
+
 }  // namespace
 
 // ---- building ------------------------------------------------------------------------------------
@@ -324,14 +388,23 @@ struct ObjectTreeBuilder::Impl {
   std::string source;
   std::vector<std::unordered_map<int64_t, GameObject*>> scopes;
   std::vector<PendingRef> refs;
-  std::vector<Ref<GameObject>> built;  // every object, for component-index references
+  size_t objects = 0;
   int templateDepth = 0;
+  // Each limit is reported once per load, however many entries it stops.
+  bool reportedDepth = false, reportedBudget = false, reportedTemplateDepth = false;
 
   Impl(World& w, std::string s) : world(w), source(std::move(s)) {}
 
-  GameObject* BuildNode(const json& node, Transform* parent, size_t scope, const std::string& file);
-  void ApplyComponents(GameObject* go, const json& list, size_t scope, const std::string& where, bool overriding);
+  GameObject* BuildNode(const json& node, Transform* parent, size_t scope, const std::string& file, int depth);
+  GameObject* BuildTemplateCopy(const json& node, Transform* parent, size_t scope, const std::string& where,
+                                int depth);
+  void ApplyComponents(GameObject* go, const json& list, size_t scope, const std::string& where);
+  void ApplyComponent(GameObject* go, const json& entry, size_t scope, const std::string& where, bool overriding);
   Object* Lookup(const PendingRef& ref);
+  void ReportOnce(bool& reported, const std::string& line) {
+    if (!reported) Debug::LogError(line);
+    reported = true;
+  }
 };
 
 ObjectTreeBuilder::ObjectTreeBuilder(World& world, std::string source) : impl_(new Impl(world, std::move(source))) {
@@ -345,7 +418,10 @@ ObjectTreeBuilder::~ObjectTreeBuilder() {
 }
 
 GameObject* ObjectTreeBuilder::Build(const json& node, Transform* parent) {
-  return impl_->BuildNode(node, parent, 0, impl_->source);
+  // A copy placed under an existing object counts that object's depth too.
+  int depth = 1;
+  for (Transform* t = parent; t; t = t->parent()) ++depth;
+  return impl_->BuildNode(node, parent, 0, impl_->source, depth);
 }
 
 std::vector<GameObject*> ObjectTreeBuilder::BuildAll(const json& objects) {
@@ -360,141 +436,188 @@ std::vector<GameObject*> ObjectTreeBuilder::BuildAll(const json& objects) {
   return roots;
 }
 
-void ObjectTreeBuilder::Impl::ApplyComponents(GameObject* go, const json& list, size_t scope, const std::string& where,
-                                              bool overriding) {
+void ObjectTreeBuilder::Impl::ApplyComponents(GameObject* go, const json& list, size_t scope, const std::string& where) {
   if (!list.is_array()) {
     Debug::LogWarning("Scene : " + where + " : \"components\" must be a list");
     return;
   }
-  for (const json& entry : list) {
-    if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
-      Debug::LogWarning("Scene : " + where + " : a component entry needs a \"type\"");
-      continue;
-    }
-    const std::string& type = entry["type"].get_ref<const std::string&>();
-    Component* c = nullptr;
-    if (type == "Transform") {
-      c = go->transform();
-    } else if (overriding) {
-      for (const auto& existing : go->components()) {
-        if (existing->TypeName() == type) {
-          c = existing.get();
-          break;
-        }
+  for (const json& entry : list) ApplyComponent(go, entry, scope, where, false);
+}
+
+void ObjectTreeBuilder::Impl::ApplyComponent(GameObject* go, const json& entry, size_t scope, const std::string& where,
+                                             bool overriding) {
+  if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
+    Debug::LogWarning("Scene : " + where + " : a component entry needs a \"type\"");
+    return;
+  }
+  const std::string& type = entry["type"].get_ref<const std::string&>();
+  Component* c = nullptr;
+  if (type == "Transform") {
+    c = go->transform();
+  } else if (overriding) {
+    for (const auto& existing : go->components()) {
+      if (existing->TypeName() == type) {
+        c = existing.get();
+        break;
       }
     }
-    if (!c) {
-      if (!ComponentRegistry::Instance().Find(type)) {
-        Debug::LogWarning("Scene : " + where + " : unknown component type '" + type + "'");
-        continue;
-      }
-      c = go->AddComponent(type);
+  }
+  if (!c) {
+    if (!ComponentRegistry::Instance().Find(type)) {
+      Debug::LogWarning("Scene : " + where + " : unknown component type '" + type + "'");
+      return;
     }
-    if (auto it = entry.find("enabled"); it != entry.end() && it->is_boolean()) c->SetEnabled(it->get<bool>());
-    if (auto it = entry.find("fields"); it != entry.end()) {
-      if (!it->is_object()) {
-        Debug::LogWarning("Scene : " + where + "/" + type + " : \"fields\" must be an object");
-        continue;
-      }
-      JsonReader reader(&*it, nullptr, refs, scope, where + "/" + type);
-      c->VisitFields(reader);
-      reader.ReportUnknown();
+    c = go->AddComponent(type);
+  }
+  if (auto it = entry.find("enabled"); it != entry.end()) {
+    if (it->is_boolean()) c->SetEnabled(it->get<bool>());
+    else BadKey(where + "/" + type, "enabled", "true or false");
+  }
+  if (auto it = entry.find("fields"); it != entry.end()) {
+    if (!it->is_object()) {
+      Debug::LogWarning("Scene : " + where + "/" + type + " : \"fields\" must be an object");
+      return;
     }
+    JsonReader reader(&*it, nullptr, refs, scope, where + "/" + type);
+    c->VisitFields(reader);
+    reader.ReportUnknown();
   }
 }
 
+GameObject* ObjectTreeBuilder::Impl::BuildTemplateCopy(const json& node, Transform* parent, size_t scope,
+                                                       const std::string& where, int depth) {
+  // A nested template: its own numbering; this entry's fields override the template's root.
+  const json& tpl = node["template"];
+  if (!tpl.is_string()) {
+    Debug::LogWarning("Scene : " + where + " : \"template\" must be a path");
+    return nullptr;
+  }
+  if (templateDepth >= kMaxTemplateDepth) {
+    ReportOnce(reportedTemplateDepth,
+               "Scene : " + where + " : templates nested too deeply (a template that includes itself?); the deeper copies are skipped");
+    return nullptr;
+  }
+  const std::string path = tpl.get<std::string>();
+  const json* doc = LoadJsonResource(path);
+  if (!doc) return nullptr;
+  if (!doc->is_object() || !doc->contains("root")) {
+    Debug::LogError("Scene : " + path + " : not a template file (expected {\"root\": {...}})");
+    return nullptr;
+  }
+  scopes.emplace_back();
+  const size_t inner = scopes.size() - 1;
+  ++templateDepth;
+  GameObject* go = BuildNode((*doc)["root"], parent, inner, path, depth);
+  --templateDepth;
+  if (!go) return nullptr;
+  if (auto it = node.find("name"); it != node.end() && it->is_string()) go->name = it->get<std::string>();
+  ApplyPose(node, go->transform(), where);
+  const auto overrides = node.find("overrides");
+  if (overrides != node.end() && !overrides->is_array()) {
+    BadKey(where, "overrides", "a list");
+  } else if (overrides != node.end()) {
+    for (const json& o : *overrides) {
+      if (!o.is_object()) {
+        Debug::LogWarning("Scene : " + where + " : an override must be an object");
+        continue;
+      }
+      GameObject* target = go;
+      if (auto p = o.find("path"); p != o.end()) {
+        // Without a path an override is the copy's root; a path that is not text names nothing.
+        if (!p->is_string()) {
+          Debug::LogWarning("Scene : " + where + " : an override's \"path\" must be text (\"Child/Grandchild\")");
+          continue;
+        }
+        Transform* t = go->transform()->Find(p->get<std::string>());
+        if (!t) {
+          Debug::LogWarning("Scene : " + where + " : override path '" + p->get<std::string>() + "' not found");
+          continue;
+        }
+        target = t->gameObject();
+      }
+      ApplyComponent(target, o, scope, where, true);
+    }
+  }
+  if (parent && go->transform()->parent() != parent) go->transform()->SetParent(parent, false);
+  return go;
+}
+
 GameObject* ObjectTreeBuilder::Impl::BuildNode(const json& node, Transform* parent, size_t scope,
-                                               const std::string& file) {
+                                               const std::string& file, int depth) {
   if (!node.is_object()) {
     Debug::LogWarning("Scene : " + file + " : an object entry must be a JSON object");
     return nullptr;
   }
   std::string name = "GameObject";
-  if (auto it = node.find("name"); it != node.end() && it->is_string()) name = it->get<std::string>();
+  if (auto it = node.find("name"); it != node.end()) {
+    if (it->is_string()) name = it->get<std::string>();
+    else BadKey(file + " : " + name, "name", "a string");
+  }
   const std::string where = file + " : " + name;
+  // Built by recursion, so the depth is bounded (15,000 nested children overflowed the stack),
+  // and so is the whole load (a template holding three copies of itself grows as 3^depth).
+  if (depth > kMaxObjectDepth) {
+    ReportOnce(reportedDepth, "Scene : " + where + " : objects nested deeper than " + std::to_string(kMaxObjectDepth) +
+                                  " levels; the deeper ones are skipped");
+    return nullptr;
+  }
+  if (objects >= kMaxObjectsPerLoad) {
+    ReportOnce(reportedBudget, "Scene : " + source + " : more than " + std::to_string(kMaxObjectsPerLoad) +
+                                   " objects in one load; the rest are skipped");
+    return nullptr;
+  }
 
+  const bool copy = node.contains("template");
+  ReportUnknownKeys(node, copy ? kTemplateCopyKeys : kObjectKeys, where);
   GameObject* go = nullptr;
-  if (auto tpl = node.find("template"); tpl != node.end()) {
-    // A nested template: its own numbering; this entry's fields override the template's root.
-    if (!tpl->is_string()) {
-      Debug::LogWarning("Scene : " + where + " : \"template\" must be a path");
-      return nullptr;
-    }
-    if (templateDepth >= kMaxTemplateDepth) {
-      Debug::LogError("Scene : " + where + " : templates nested too deeply (a template that includes itself?)");
-      return nullptr;
-    }
-    const std::string path = tpl->get<std::string>();
-    const json* doc = LoadJsonResource(path);
-    if (!doc) return nullptr;
-    if (!doc->is_object() || !doc->contains("root")) {
-      Debug::LogError("Scene : " + path + " : not a template file (expected {\"root\": {...}})");
-      return nullptr;
-    }
-    scopes.emplace_back();
-    size_t inner = scopes.size() - 1;
-    ++templateDepth;
-    go = BuildNode((*doc)["root"], parent, inner, path);
-    --templateDepth;
+  if (copy) {
+    go = BuildTemplateCopy(node, parent, scope, where, depth);
     if (!go) return nullptr;
-    if (node.contains("name")) go->name = name;
-    ApplyPose(node, go->transform(), where);
-    if (auto it = node.find("overrides"); it != node.end() && it->is_array()) {
-      for (const json& o : *it) {
-        if (!o.is_object()) continue;
-        GameObject* target = go;
-        if (auto p = o.find("path"); p != o.end() && p->is_string()) {
-          Transform* t = go->transform()->Find(p->get<std::string>());
-          if (!t) {
-            Debug::LogWarning("Scene : " + where + " : override path '" + p->get<std::string>() + "' not found");
-            continue;
-          }
-          target = t->gameObject();
-        }
-        json wrapped = json::array({o});
-        ApplyComponents(target, wrapped, scope, where, true);
-      }
-    }
   } else {
+    ++objects;
     go = world.CreateGameObject(name);
     if (parent) go->transform()->SetParent(parent, false);
     ApplyPose(node, go->transform(), where);
-    if (auto it = node.find("layer"); it != node.end() && it->is_number_integer()) {
-      int layer = it->get<int>();
-      if (layer >= 0 && layer < 32) go->layer = layer;
-      else Debug::LogWarning("Scene : " + where + " : layer must be 0..31");
+    if (auto it = node.find("layer"); it != node.end()) {
+      int layer = -1;
+      if (ReadInt(*it, layer) && layer >= 0 && layer < 32) go->layer = layer;
+      else BadKey(where, "layer", "a whole number from 0 to 31");
     }
-    if (auto it = node.find("tag"); it != node.end() && it->is_string()) go->tag = it->get<std::string>();
-    if (auto it = node.find("components"); it != node.end()) ApplyComponents(go, *it, scope, where, false);
+    if (auto it = node.find("tag"); it != node.end()) {
+      if (it->is_string()) go->tag = it->get<std::string>();
+      else BadKey(where, "tag", "a string");
+    }
+    if (auto it = node.find("components"); it != node.end()) ApplyComponents(go, *it, scope, where);
     if (auto it = node.find("children"); it != node.end()) {
       if (it->is_array()) {
-        for (const json& child : *it) BuildNode(child, go->transform(), scope, file);
+        for (const json& child : *it) BuildNode(child, go->transform(), scope, file, depth + 1);
       } else {
         Debug::LogWarning("Scene : " + where + " : \"children\" must be a list");
       }
     }
   }
-  if (node.contains("template") && parent && go->transform()->parent() != parent) go->transform()->SetParent(parent, false);
-  if (auto it = node.find("active"); it != node.end() && it->is_boolean()) go->SetActive(it->get<bool>());
-  if (auto it = node.find("id"); it != node.end() && it->is_number_integer()) scopes[scope][it->get<int64_t>()] = go;
-  built.emplace_back(go);
+  if (auto it = node.find("active"); it != node.end()) {
+    if (it->is_boolean()) go->SetActive(it->get<bool>());
+    else BadKey(where, "active", "true or false");
+  }
+  if (auto it = node.find("id"); it != node.end()) {
+    if (it->is_number_integer()) scopes[scope][it->get<int64_t>()] = go;
+    else BadKey(where, "id", "a whole number");
+  }
   return go;
 }
 
 Object* ObjectTreeBuilder::Impl::Lookup(const PendingRef& ref) {
-  const json& named = ref.value;
-  if (auto it = named.find("instance"); it != named.end() && it->is_number_unsigned()) {
-    return world.FindByInstanceId(it->get<uint64_t>());
-  }
-  auto id = named.find("ref");
-  if (id == named.end() || !id->is_number_integer()) return nullptr;
+  if (ref.instance) return world.FindByInstanceId(*ref.instance);
+  if (!ref.ref) return nullptr;
   auto& scope = scopes[ref.scope];
-  auto found = scope.find(id->get<int64_t>());
+  auto found = scope.find(*ref.ref);
   if (found == scope.end()) return nullptr;
   GameObject* go = found->second;
-  if (auto idx = named.find("componentIndex"); idx != named.end() && idx->is_number_integer()) {
-    int i = idx->get<int>();
-    return i >= 0 && i < static_cast<int>(go->components().size()) ? go->components()[i].get() : nullptr;
+  if (ref.componentIndex) {
+    const int64_t i = *ref.componentIndex;
+    return i >= 0 && i < static_cast<int64_t>(go->components().size()) ? go->components()[static_cast<size_t>(i)].get()
+                                                                        : nullptr;
   }
   return go;
 }
@@ -503,7 +626,7 @@ void ObjectTreeBuilder::ResolveReferences() {
   for (const PendingRef& ref : impl_->refs) {
     Object* target = impl_->Lookup(ref);
     if (!target) {
-      Debug::LogWarning("Scene : " + ref.where + " : reference " + ref.value.dump() + " names no object");
+      Debug::LogWarning("Scene : " + ref.where + " : reference " + ref.Describe() + " names no object");
       continue;
     }
     if (ref.target->AssignObject(target)) continue;
@@ -511,17 +634,15 @@ void ObjectTreeBuilder::ResolveReferences() {
     // optionally narrowed by its type name.
     bool assigned = false;
     if (auto* go = dynamic_cast<GameObject*>(target)) {
-      std::string wanted;
-      if (auto it = ref.value.find("component"); it != ref.value.end() && it->is_string()) wanted = it->get<std::string>();
       for (const auto& c : go->components()) {
-        if (!wanted.empty() && c->TypeName() != wanted) continue;
+        if (!ref.component.empty() && c->TypeName() != ref.component) continue;
         if (ref.target->AssignObject(c.get())) {
           assigned = true;
           break;
         }
       }
     }
-    if (!assigned) Debug::LogWarning("Scene : " + ref.where + " : reference " + ref.value.dump() + " has the wrong type");
+    if (!assigned) Debug::LogWarning("Scene : " + ref.where + " : reference " + ref.Describe() + " has the wrong type");
   }
   impl_->refs.clear();
 }
@@ -529,11 +650,103 @@ void ObjectTreeBuilder::ResolveReferences() {
 // ---- the parsed-file cache ----------------------------------------------------------------------
 
 namespace {
+
 std::unordered_map<std::string, std::unique_ptr<json>>& JsonCache() {
   static std::unordered_map<std::string, std::unique_ptr<json>> cache;
   return cache;
 }
+
+// A number too large for a double ("1e400", or 400 digits), which the parser refuses, taking the
+// whole file with it. A tiny one (1e-400) is read as zero and is no trouble.
+bool TooLargeForADouble(std::string_view token) {
+  double value = 0;
+  if (std::from_chars(token.data(), token.data() + token.size(), value).ec != std::errc::result_out_of_range) {
+    return false;
+  }
+  // Out of range either way: too large when the first significant digit, moved by the exponent,
+  // stands left of the decimal point.
+  const auto digit = [&](size_t i) { return i < token.size() && token[i] >= '0' && token[i] <= '9'; };
+  size_t i = token.front() == '-' ? 1 : 0;
+  int64_t lead = 0, integerDigits = 0;
+  bool significant = false;
+  for (; digit(i); ++i) {
+    significant = significant || token[i] != '0';
+    if (significant) lead = integerDigits++;
+  }
+  if (i < token.size() && token[i] == '.') {
+    for (int64_t place = -1; digit(++i); --place) {
+      if (!significant && token[i] != '0') {
+        significant = true;
+        lead = place;
+      }
+    }
+  }
+  int64_t exponent = 0;
+  if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+    const bool negative = ++i < token.size() && token[i] == '-';
+    if (i < token.size() && (token[i] == '-' || token[i] == '+')) ++i;
+    for (; digit(i); ++i) exponent = std::min<int64_t>(exponent * 10 + (token[i] - '0'), int64_t{1} << 40);
+    if (negative) exponent = -exponent;
+  }
+  return significant && lead + exponent > 0;
+}
+
+// Rewrites numbers too large for a double as null, each with a log line, so that one bad value
+// costs only itself. Text inside strings is left alone. False when there was none.
+bool NullTooLargeNumbers(std::string& text, std::string_view path) {
+  std::string out;
+  bool changed = false;
+  int line = 1;
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    size_t end = i + 1;
+    if (c == '"') {
+      while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+      end = std::min(end + 1, text.size());
+    } else if (c == '-' || (c >= '0' && c <= '9')) {
+      while (end < text.size() && std::string_view("0123456789.eE+-").find(text[end]) != std::string_view::npos) ++end;
+      const std::string_view token(text.data() + i, end - i);
+      if (TooLargeForADouble(token)) {
+        Debug::LogWarning("Resources : Load : " + std::string(path) + " : line " + std::to_string(line) + " : the number " +
+                          std::string(token.substr(0, 40)) + (token.size() > 40 ? "..." : "") +
+                          " is too large; it is read as null");
+        out += "null";
+        changed = true;
+        i = end;
+        continue;
+      }
+    }
+    line += static_cast<int>(std::count(text.begin() + static_cast<long>(i), text.begin() + static_cast<long>(end), '\n'));
+    out.append(text, i, end - i);
+    i = end;
+  }
+  if (changed) text = std::move(out);
+  return changed;
+}
+
 }  // namespace
+
+bool ParseJsonText(std::string_view text, std::string_view path, json& out) {
+  out = json::parse(text, nullptr, false);
+  if (!out.is_discarded()) return true;
+  std::string fixed(text);
+  if (NullTooLargeNumbers(fixed, path)) {
+    out = json::parse(fixed, nullptr, false);
+    if (!out.is_discarded()) return true;
+  }
+  // Parsed once more, for the parser's own account of where and why.
+  std::string reason = "not JSON";
+  try {
+    const json parsed = json::parse(fixed);  // throws: the text is not JSON
+  } catch (const json::exception& e) {
+    reason = e.what();
+    if (size_t bracket = reason.find("] "); reason.starts_with("[json.exception") && bracket != std::string::npos) {
+      reason.erase(0, bracket + 2);
+    }
+  }
+  Debug::LogError("Resources : Load : " + std::string(path) + " is not valid JSON (" + reason + ")");
+  return false;
+}
 
 const json* LoadJsonResource(std::string_view path) {
   auto& cache = JsonCache();
@@ -541,11 +754,8 @@ const json* LoadJsonResource(std::string_view path) {
   if (auto it = cache.find(key); it != cache.end()) return it->second.get();
   auto text = Resources::LoadText(path);
   if (!text) return nullptr;
-  auto doc = std::make_unique<json>(json::parse(*text, nullptr, false));
-  if (doc->is_discarded()) {
-    Debug::LogError("Resources : Load : " + key + " is not valid JSON");
-    return nullptr;
-  }
+  auto doc = std::make_unique<json>();
+  if (!ParseJsonText(*text, path, *doc)) return nullptr;
   return cache.emplace(key, std::move(doc)).first->second.get();
 }
 
@@ -569,7 +779,9 @@ json CaptureObjectTree(const GameObject& root) {
     }
     return json{{"instance", o->GetInstanceID()}};
   };
-  std::function<json(const GameObject&)> capture = [&](const GameObject& go) {
+  // The builder refuses deeper trees, so a copy stops where its rebuild would.
+  bool cut = false;
+  std::function<json(const GameObject&, int)> capture = [&](const GameObject& go, int depth) {
     json node;
     node["id"] = ids[&go];
     node["name"] = go.name;
@@ -592,11 +804,20 @@ json CaptureObjectTree(const GameObject& root) {
     }
     node["components"] = comps;
     json children = json::array();
-    for (Transform* child : t->children()) children.push_back(capture(*child->gameObject()));
+    if (depth < ObjectTreeBuilder::kMaxObjectDepth) {
+      for (Transform* child : t->children()) children.push_back(capture(*child->gameObject(), depth + 1));
+    } else if (!t->children().empty()) {
+      cut = true;
+    }
     node["children"] = children;
     return node;
   };
-  return capture(root);
+  json tree = capture(root, 1);
+  if (cut) {
+    Debug::LogError("Scene : " + root.name + " : objects nested deeper than " +
+                    std::to_string(ObjectTreeBuilder::kMaxObjectDepth) + " levels are not copied");
+  }
+  return tree;
 }
 
 }  // namespace engine

@@ -4,6 +4,9 @@
 // Building happens inside one World batch, so nothing wakes until the whole tree (and every
 // reference in it) is in place. References name objects by the file's "id" numbers; each file
 // (and each template copy inside it) has its own numbering, so copies never point into each other.
+//
+// Files are outside data: a load builds at most kMaxObjectsPerLoad objects nested at most
+// kMaxObjectDepth deep (template copies included), and reports each limit it meets once.
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>
@@ -17,6 +20,11 @@ namespace engine {
 
 class ObjectTreeBuilder {
  public:
+  // Deeper than any scene needs, shallow enough for the stack the builder recurses on.
+  static constexpr int kMaxObjectDepth = 128;
+  // A level is thousands of objects; a template holding copies of itself would be billions.
+  static constexpr size_t kMaxObjectsPerLoad = 50000;
+
   // `source` names the file in log lines.
   ObjectTreeBuilder(World& world, std::string source);
   ~ObjectTreeBuilder();
@@ -33,6 +41,10 @@ class ObjectTreeBuilder {
   Impl* impl_;
 };
 
+// Parses a data file's text. A number too large for a double is read as null with a log line
+// (the parser would refuse the whole file for it); false, with a log line saying where and why,
+// when the text is not JSON.
+bool ParseJsonText(std::string_view text, std::string_view path, nlohmann::json& out);
 // A JSON file of the data folder, parsed once and kept (templates are copied many times).
 // Null, with a log line, when the file is missing, refused or not JSON.
 const nlohmann::json* LoadJsonResource(std::string_view path);

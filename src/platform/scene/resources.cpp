@@ -72,9 +72,19 @@ std::optional<std::string> Resources::Resolve(std::string_view path) {
 std::optional<std::string> Resources::LoadText(std::string_view path) {
   auto full = Resolve(path);
   if (!full) return std::nullopt;
+  std::error_code kind;
+  if (fs::exists(*full, kind) && !fs::is_regular_file(*full, kind)) {
+    // A folder reads as nothing, a pipe never ends.
+    Debug::LogError("Resources : Load : '" + std::string(path) + "' is not a file");
+    return std::nullopt;
+  }
   std::ifstream in(*full, std::ios::binary);
   if (!in) {
-    Debug::LogError("Resources : Load : missing resource '" + std::string(path) + "'");
+    // Every file is missing when the folder is: say so, rather than name the first file asked for.
+    std::error_code ec;
+    const bool folder = fs::is_directory(DataDir(), ec);
+    Debug::LogError("Resources : Load : missing resource '" + std::string(path) + "'" +
+                    (folder ? "" : " (the data folder '" + DataDir() + "' does not exist)"));
     return std::nullopt;
   }
   std::ostringstream text;

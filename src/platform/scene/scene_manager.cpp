@@ -10,18 +10,33 @@
 namespace engine {
 namespace {
 
+constexpr double kMinFixedDeltaTime = 0.0001;
+constexpr double kMaxFixedDeltaTime = 1.0;
+
 bool Load(World& world, const std::string& name) {
   const std::string path = "scenes/" + name + ".json";
   auto text = Resources::LoadText(path);
   if (!text) return false;
-  nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    Debug::LogError("SceneManager : LoadScene : " + path + " is not valid JSON");
+  nlohmann::json doc;
+  if (!ParseJsonText(*text, path, doc)) return false;
+  if (!doc.is_object()) {
+    Debug::LogError("SceneManager : LoadScene : " + path + " is JSON but not a scene (expected {\"objects\": [...]})");
     return false;
   }
   world.SetActiveSceneName(name);
-  if (auto it = doc.find("fixedDeltaTime"); it != doc.end() && it->is_number() && it->get<double>() > 0) {
-    world.clock().fixedDeltaTime = it->get<float>();
+  if (auto it = doc.find("fixedDeltaTime"); it != doc.end()) {
+    // A step so small that the frame never gets through its steps is refused like a wrong type.
+    if (it->is_number() && it->get<double>() >= kMinFixedDeltaTime && it->get<double>() <= kMaxFixedDeltaTime) {
+      world.clock().fixedDeltaTime = it->get<float>();
+    } else {
+      Debug::LogWarning("SceneManager : LoadScene : " + path + " : \"fixedDeltaTime\" must be seconds from 0.0001 to 1; "
+                        "the default is kept");
+    }
+  }
+  for (const auto& [key, value] : doc.items()) {
+    if (key != "objects" && key != "fixedDeltaTime") {
+      Debug::LogWarning("SceneManager : LoadScene : " + path + " : no field named '" + key + "'");
+    }
   }
   auto objects = doc.find("objects");
   if (objects == doc.end()) {

@@ -3,9 +3,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 #include "platform/core/component_registry.h"
 #include "platform/core/log.h"
+#include "platform/scene/object_tree.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/scene_manager.h"
 
@@ -141,6 +143,153 @@ TEST_F(SceneTest, ATemplateThatIncludesItselfStops) {
   GameObject* go = Instantiate("templates/loop.json");
   ASSERT_NE(go, nullptr);
   EXPECT_TRUE(log.ContainsPart("nested too deeply"));
+}
+
+int Depth(const GameObject* go) {
+  int depth = 1;
+  for (const Transform* t = go->transform(); !t->children().empty(); t = t->children()[0]) ++depth;
+  return depth;
+}
+
+// "children" nested 15,000 deep overflowed the stack of the recursive builder.
+TEST_F(SceneTest, DeepNestingStopsAtTheLimitWithOneLine) {
+  std::string nested = R"({"name": "deep"})";
+  for (int i = 0; i < 15000; ++i) nested = R"({"name": "n", "children": [)" + nested + "]}";
+  Write("scenes/deep.json", R"({"objects": [)" + nested + "]}");
+  LogCapture log;
+  ASSERT_TRUE(SceneManager::LoadNow(world_, "deep"));
+  EXPECT_EQ(Depth(world_.FindObject("n")), ObjectTreeBuilder::kMaxObjectDepth);
+  EXPECT_EQ(log.Lines(), std::vector<std::string>{"Scene : scenes/deep.json : n : objects nested deeper than 128 levels; "
+                                                  "the deeper ones are skipped"});
+}
+
+// A template holding three copies of itself grew as 3^16 under the nesting limit: minutes, gigabytes
+// and millions of identical log lines.
+TEST_F(SceneTest, ATemplateHoldingCopiesOfItselfStopsAtTheBudget) {
+  Write("templates/fan.json", R"({"root": {"name": "F", "children": [
+    {"template": "templates/fan.json"}, {"template": "templates/fan.json"}, {"template": "templates/fan.json"}]}})");
+  LogCapture log;
+  GameObject* go = Instantiate("templates/fan.json");
+  ASSERT_NE(go, nullptr);
+  size_t objects = 0;
+  std::vector<Transform*> open{go->transform()};
+  while (!open.empty()) {
+    Transform* t = open.back();
+    open.pop_back();
+    ++objects;
+    for (Transform* child : t->children()) open.push_back(child);
+  }
+  EXPECT_EQ(objects, ObjectTreeBuilder::kMaxObjectsPerLoad);
+  // Each limit met says so once (the first branch reaches the nesting limit before the budget runs out).
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{
+                             "Scene : templates/fan.json : GameObject : templates nested too deeply (a template that "
+                             "includes itself?); the deeper copies are skipped",
+                             "Scene : templates/fan.json : more than 50000 objects in one load; the rest are skipped"}));
+}
+
+// References and overrides are read where they stand: a copy of an endlessly nested value
+// recursed as deep as the value.
+TEST_F(SceneTest, DeepValuesInsideReferencesAndOverridesCostNothing) {
+  const std::string junk = std::string(100000, '[') + std::string(100000, ']');
+  Write("templates/t.json", R"({"root": {"name": "T", "components": [{"type": "Holder"}]}})");
+  Write("scenes/junk.json", R"({"objects": [
+    {"id": 1, "name": "A", "components": [{"type": "Holder", "fields": {"target": {"ref": 2, "junk": )" + junk + R"(}}}]},
+    {"id": 2, "name": "B"},
+    {"template": "templates/t.json", "overrides": [{"type": "Holder", "fields": {"count": 9}, "junk": )" + junk + R"(}]}
+  ]})");
+  LogCapture log;
+  ASSERT_TRUE(SceneManager::LoadNow(world_, "junk"));
+  EXPECT_EQ(world_.FindObject("A")->GetComponent<Holder>()->target.get(), world_.FindObject("B"));
+  EXPECT_EQ(world_.FindObject("T")->GetComponent<Holder>()->count, 9);
+}
+
+TEST_F(SceneTest, CopiesStopWhereTheirRebuildWould) {
+  GameObject* root = GameObject::Create("chain");
+  GameObject* last = root;
+  for (int i = 1; i < 200; ++i) {
+    GameObject* next = GameObject::Create("link");
+    next->transform()->SetParent(last->transform());
+    last = next;
+  }
+  LogCapture log;
+  GameObject* copy = Instantiate(root);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(Depth(copy), ObjectTreeBuilder::kMaxObjectDepth);
+  EXPECT_EQ(log.Lines(), std::vector<std::string>{"Scene : chain : objects nested deeper than 128 levels are not copied"});
+}
+
+// Each mistake in a file is reported for what it is, and costs only itself.
+TEST_F(SceneTest, MistakesAreReportedForWhatTheyAre) {
+  struct Case {
+    const char* name;
+    std::string file;
+    bool loads;
+    std::vector<std::string> lines;  // parts of the expected log lines, in order
+  };
+  const Case cases[] = {
+      {"NotAnObject", "[1, 2]", false, {"scenes/case.json is JSON but not a scene (expected {\"objects\": [...]})"}},
+      {"NotJson", "{\"objects\": [}", false,
+       {"Resources : Load : scenes/case.json is not valid JSON (parse error at line 1, column 14"}},
+      // One number too large for a double used to reject the whole file.
+      {"TooLargeANumber", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"speed": 1e400, "count": 4}}]}]})",
+       true,
+       {"scenes/case.json : line 1 : the number 1e400 is too large; it is read as null",
+        "Scene : scenes/case.json : A/Holder.speed : expected a number; the default is kept"}},
+      {"WrongTypesAtObjectLevel",
+       R"({"fixedDeltaTime": "fast", "objects": [{"name": 5, "id": "one", "active": "yes", "tag": 3, "layer": "top",
+           "components": [{"type": "Holder", "enabled": "no"}]}]})",
+       true,
+       {"\"fixedDeltaTime\" must be seconds from 0.0001 to 1; the default is kept",
+        "Scene : scenes/case.json : GameObject : \"name\" must be a string; it is ignored",
+        "\"layer\" must be a whole number from 0 to 31; it is ignored", "\"tag\" must be a string; it is ignored",
+        "GameObject/Holder : \"enabled\" must be true or false; it is ignored",
+        "\"active\" must be true or false; it is ignored", "\"id\" must be a whole number; it is ignored"}},
+      // A step so small that a frame never gets through its fixed steps.
+      {"TinyFixedStep", R"({"fixedDeltaTime": 1e-30, "objects": []})", true,
+       {"\"fixedDeltaTime\" must be seconds from 0.0001 to 1; the default is kept"}},
+      {"UnknownKeys", R"({"object": [], "objects": [{"name": "A", "postion": [1, 2, 3]},
+           {"template": "templates/t.json", "components": []}]})",
+       true,
+       {"scenes/case.json : no field named 'object'", "Scene : scenes/case.json : A : no field named 'postion'",
+        "no field named 'components' on a template copy"}},
+      // A path that is not text used to put the override on the copy's root.
+      {"OverridePathNotText",
+       R"({"objects": [{"template": "templates/t.json", "overrides": [{"path": 5, "type": "Holder", "fields": {"count": 9}}, 7]}]})",
+       true, {"an override's \"path\" must be text", "an override must be an object"}},
+  };
+  Write("templates/t.json", R"({"root": {"name": "T", "components": [{"type": "Holder"}]}})");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("scenes/case.json", c.file);
+    ClearJsonResources();
+    LogCapture log;
+    EXPECT_EQ(SceneManager::LoadNow(world_, "case"), c.loads);
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), c.lines.size()) << ::testing::PrintToString(lines);
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_NE(lines[i].find(c.lines[i]), std::string::npos) << lines[i];
+  }
+  EXPECT_FLOAT_EQ(world_.clock().fixedDeltaTime, 0.02f);
+  GameObject* copy = world_.FindObject("T");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetComponent<Holder>()->count, 3) << "the override went nowhere";
+}
+
+TEST_F(SceneTest, AMissingDataFolderIsNamed) {
+  Resources::SetDataDirectory((dir_ / "no-such-folder").string());
+  LogCapture log;
+  EXPECT_FALSE(Resources::LoadText("input/axes.json"));
+  EXPECT_EQ(log.Lines(), std::vector<std::string>{"Resources : Load : missing resource 'input/axes.json' (the data folder '" +
+                                                  (dir_ / "no-such-folder").string() + "' does not exist)"});
+}
+
+TEST_F(SceneTest, OnlyFilesAreRead) {
+  fs::create_directories(dir_ / "templates/folder.json");
+  mkfifo((dir_ / "templates/pipe.json").c_str(), 0644);
+  for (const char* path : {"templates/folder.json", "templates/pipe.json"}) {
+    LogCapture log;
+    EXPECT_FALSE(Resources::LoadText(path)) << path;
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"Resources : Load : '" + std::string(path) + "' is not a file"});
+  }
 }
 
 TEST_F(SceneTest, CopyingALiveObjectRemapsInnerReferencesAndKeepsOuterOnes) {

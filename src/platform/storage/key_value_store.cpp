@@ -1,47 +1,50 @@
 #include "platform/storage/key_value_store.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cfloat>
-#include <climits>
+#include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <variant>
 
 #include "platform/core/log.h"
+#include "platform/storage/store_salvage.h"
+#include "platform/storage/store_value.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Written into the file header so that another program's SQLite file is never taken for a store
-// (and never written into): only a file carrying this id, or an empty one, is used.
-constexpr int kApplicationId = 0x536E5231;
+// Written into the file header (store::kApplicationId) so that another program's SQLite file is
+// never taken for a store (and never written into): only a file carrying it, or an empty one, is used.
 constexpr int kSchemaVersion = 1;
-// Another process holding the write lock (a second copy of the game, a backup tool) gets this
+// Another process holding the write lock (a backup tool, a test's second connection) gets this
 // long before a commit gives up and retries at the next one.
 constexpr int kBusyTimeoutMs = 100;
+// Opening waits longer: a process creating the file at the same moment holds it that long at most.
+constexpr int kOpenBusyTimeoutMs = 5000;
 
-// The stored `type` column is the variant's index.
-using Value = std::variant<int, float, std::string>;
-using Values = std::unordered_map<std::string, Value>;
+using store::Value;
+using store::Values;
 
 struct StatementDeleter {
   void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
-enum class EOpenResult { Ok, Unreadable, Unavailable };
+// Unreadable and Damaged files are moved aside; the rows of a Damaged one are salvaged.
+enum class EOpenResult { Ok, Unreadable, Damaged, Unavailable };
 
 // A text or blob column as bytes (SQLite gives no pointer at all for an empty one).
 std::string ColumnBytes(sqlite3_stmt* row, int column) {
@@ -49,42 +52,112 @@ std::string ColumnBytes(sqlite3_stmt* row, int column) {
   return bytes ? std::string(bytes, static_cast<size_t>(sqlite3_column_bytes(row, column))) : std::string();
 }
 
-// A stored value as it was written (`type` is the variant's index: 0 int, 1 float, 2 string), or
-// nothing when the row does not hold what its type says (the file is outside data: it may have
-// been edited, or written by a newer game).
+// A stored value as it was written, or nothing when the row does not hold what its type says.
 std::optional<Value> DecodeValue(sqlite3_int64 type, sqlite3_stmt* row, int column) {
-  const int storage = sqlite3_column_type(row, column);
-  switch (type) {
-    case 0:
-      if (storage == SQLITE_INTEGER) {
-        const sqlite3_int64 v = sqlite3_column_int64(row, column);
-        if (v >= INT_MIN && v <= INT_MAX) return Value(static_cast<int>(v));
-      }
-      return std::nullopt;
-    case 1: {
-      // SQLite keeps no NaN: binding one stores NULL, so NULL in a float row reads back as NaN.
-      if (storage == SQLITE_NULL) return Value(std::numeric_limits<float>::quiet_NaN());
-      if (storage != SQLITE_FLOAT && storage != SQLITE_INTEGER) return std::nullopt;
-      const double v = sqlite3_column_double(row, column);
-      if (std::isfinite(v) && std::fabs(v) > FLT_MAX) return std::nullopt;
-      return Value(static_cast<float>(v));
-    }
-    case 2:
-      if (storage == SQLITE_TEXT || storage == SQLITE_BLOB) return Value(ColumnBytes(row, column));
-      return std::nullopt;
+  store::Column c;
+  switch (sqlite3_column_type(row, column)) {
+    case SQLITE_INTEGER:
+      c.kind = store::Column::EKind::Integer;
+      c.integer = sqlite3_column_int64(row, column);
+      break;
+    case SQLITE_FLOAT:
+      c.kind = store::Column::EKind::Float;
+      c.real = sqlite3_column_double(row, column);
+      break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB:
+      c.kind = sqlite3_column_type(row, column) == SQLITE_TEXT ? store::Column::EKind::Text : store::Column::EKind::Blob;
+      c.bytes = ColumnBytes(row, column);
+      break;
     default:
-      return std::nullopt;
+      break;
   }
+  return store::DecodeValue(type, c);
 }
 
-// False only for a file that has bytes and does not begin with SQLite's header; an absent, empty
-// or unreadable file is left for SQLite to judge.
-bool StartsLikeADatabase(const std::string& path) {
+const std::string kCreateTable =
+    "CREATE TABLE store(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;"
+    "PRAGMA application_id=" + std::to_string(store::kApplicationId) + ";"
+    "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";";
+
+bool Exists(const std::string& path) {
+  std::error_code error;
+  return fs::exists(fs::symlink_status(path, error));
+}
+
+bool NonEmpty(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && info.st_size > 0;
+}
+
+// A file that has bytes and does not begin with SQLite's header. Decided before SQLite sees the
+// file: on closing, SQLite would delete a log lying beside a file it cannot read. (Once SQLite
+// has the file open, no other descriptor of it may be closed: that drops the process's locks.)
+bool NotADatabase(const std::string& path) {
   static constexpr char kHeader[] = "SQLite format 3";  // with its terminating zero: 16 bytes
-  char bytes[sizeof kHeader] = {};
-  std::ifstream in(path, std::ios::binary);
-  in.read(bytes, sizeof bytes);
-  return in.gcount() == 0 || std::memcmp(bytes, kHeader, sizeof kHeader) == 0;
+  char header[sizeof kHeader] = {};
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  const ssize_t got = pread(fd, header, sizeof header, 0);
+  close(fd);
+  return got > 0 && (got < static_cast<ssize_t>(sizeof header) || std::memcmp(header, kHeader, sizeof kHeader) != 0);
+}
+
+// SQLite reads a page cut short as zeros and neither of its checks notices. Writes are whole
+// pages, so a size that is not a whole number of them means the file was cut; so does a size
+// below the page count in the header, while no write-ahead log lies beside the file (a
+// checkpoint in progress grows the file after it has written the header). Judged under the
+// write lock, so no other process is extending the file meanwhile, and read through SQLite's own
+// handle: closing another descriptor of the file would drop this process's locks on it.
+std::optional<std::string> CutShort(sqlite3* db, const std::string& path) {
+  sqlite3_file* file = nullptr;
+  sqlite3_int64 size = 0;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods ||
+      file->pMethods->xFileSize(file, &size) != SQLITE_OK || size == 0) {
+    return std::nullopt;
+  }
+  const std::string cut = "cut short: " + std::to_string(size) + " bytes";
+  unsigned char header[100] = {};
+  if (size < static_cast<sqlite3_int64>(sizeof header)) return cut;
+  if (file->pMethods->xRead(file, header, sizeof header, 0) != SQLITE_OK) return std::nullopt;
+  const auto be = [&](int at, int bytes) {
+    uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = v << 8 | header[at + i];
+    return v;
+  };
+  const uint64_t pageSize = be(16, 2) == 1 ? 65536 : be(16, 2);
+  if (pageSize < 512 || pageSize > 65536 || !std::has_single_bit(pageSize)) return std::nullopt;  // SQLite's to judge
+  const uint64_t bytes = static_cast<uint64_t>(size);
+  const bool countValid = be(92, 4) == be(24, 4) && be(28, 4) > 0;
+  if (bytes % pageSize != 0 || (!NonEmpty(path + "-wal") && countValid && be(28, 4) * pageSize > bytes)) return cut;
+  return std::nullopt;
+}
+
+// A new store is made whole under a name of its own, then given its real name in one step that
+// fails if the name is taken: a second process starting at the same moment finds either nothing
+// (and makes its own, which then loses the race) or a finished store, never a half-made one it
+// would take for another program's file, and never a file whose log mode it must still switch.
+bool CreateStoreFile(const std::string& path, std::string& reason) {
+  const std::string temporary = path + ".new-" + std::to_string(getpid());
+  const auto removeTemporary = [&] {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) unlink((temporary + suffix).c_str());
+  };
+  removeTemporary();
+  sqlite3* db = nullptr;
+  bool ok = sqlite3_open_v2(temporary.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+  // The log mode is kept in the file: every later open finds it set.
+  ok = ok && sqlite3_exec(db, ("PRAGMA journal_mode=WAL;" + kCreateTable).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok) reason = db ? sqlite3_errmsg(db) : "out of memory";
+  sqlite3_close(db);
+  if (ok && renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+    // Without an exclusive rename (some file systems), a hard link fails on a taken name too.
+    if (errno != EEXIST && link(temporary.c_str(), path.c_str()) != 0 && errno != EEXIST) {
+      reason = std::string("cannot create the file: ") + std::strerror(errno);
+      ok = false;
+    }
+  }
+  removeTemporary();
+  return ok;
 }
 
 // One open store file: checks and loads it, then writes batches of changes in one transaction.
@@ -94,29 +167,71 @@ class StoreFile {
     upsert_.reset();
     erase_.reset();
     eraseAll_.reset();
+    // Closing checkpoints: it would fold the log of a file found damaged into it, and delete the
+    // log, before the file is moved aside whole.
+    if (db_ && !opened_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_close(db_);
   }
 
   EOpenResult Open(const std::string& path, Values& values, std::string& reason) {
-    // Decided before SQLite sees the file: on closing, SQLite would delete a log lying beside it.
-    if (!StartsLikeADatabase(path)) {
+    // A file beside nothing but a log is the log's: SQLite reads the store from it.
+    if (!Exists(path) && !NonEmpty(path + "-wal") && !CreateStoreFile(path, reason)) return EOpenResult::Unavailable;
+    if (NotADatabase(path)) {
       reason = "not a database file";
       return EOpenResult::Unreadable;
     }
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
       return Fail(reason);
     }
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    // These first reads parse the header: a damaged or foreign file shows itself here.
-    int applicationId = 0, objects = 0;
-    if (!QueryInt("PRAGMA application_id", applicationId) ||
-        !QueryInt("SELECT count(*) FROM sqlite_master", objects)) {
-      return Fail(reason);
+    sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
+    // Deleted values are overwritten, so a salvage of a damaged file never brings them back.
+    if (!Exec("PRAGMA secure_delete=ON")) return Fail(reason);
+    // The file is judged (and an empty one made a store) inside one write transaction, so no
+    // other process is writing it meanwhile.
+    int applicationId = 0, objects = 0, version = 0;
+    if (!Exec("BEGIN IMMEDIATE")) return Fail(reason);
+    if (auto cut = CutShort(db_, path)) {
+      Rollback();
+      reason = *cut;
+      return EOpenResult::Damaged;
+    }
+    if (!QueryInt("PRAGMA application_id", applicationId) || !QueryInt("SELECT count(*) FROM sqlite_master", objects) ||
+        !QueryInt("PRAGMA user_version", version)) {
+      EOpenResult result = Fail(reason);
+      Rollback();
+      return result;
     }
     const bool fresh = applicationId == 0 && objects == 0;
-    if (!fresh && applicationId != kApplicationId) {
+    if (!fresh && applicationId != static_cast<int>(store::kApplicationId)) {
+      Rollback();
       reason = "another program's database";
       return EOpenResult::Unreadable;
+    }
+    if (fresh) {
+      if (!Exec(kCreateTable.c_str())) {
+        EOpenResult result = Fail(reason);
+        Rollback();
+        return result;
+      }
+    }
+    if (!Exec("COMMIT")) {
+      EOpenResult result = Fail(reason);
+      Rollback();
+      return result;
+    }
+    if (!fresh) {
+      // The full check: the store is small, and the quick one misses an index that disagrees
+      // with its table (a stale log put back beside the file).
+      std::string check;
+      if (!QueryText("PRAGMA integrity_check", check)) return Fail(reason);
+      if (check != "ok") {
+        reason = "failed its integrity check";
+        return EOpenResult::Damaged;
+      }
+      if (version != kSchemaVersion) {
+        reason = "unknown layout version " + std::to_string(version);
+        return EOpenResult::Unreadable;
+      }
     }
     // With a write-ahead log, NORMAL survives a killed process whole and a power cut consistent
     // (only the last commits may be lost), without a flush to the device on every frame's commit.
@@ -127,31 +242,7 @@ class StoreFile {
     if (journalMode != "wal") {
       Debug::LogWarning("KeyValueStore : Open : " + path + " cannot use a write-ahead log; using " + journalMode);
     }
-    if (fresh) {
-      const std::string create =
-          "BEGIN IMMEDIATE;"
-          "CREATE TABLE store(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;"
-          "PRAGMA application_id=" + std::to_string(kApplicationId) + ";"
-          "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";"
-          "COMMIT;";
-      if (!Exec(create.c_str())) {
-        EOpenResult result = Fail(reason);
-        Rollback();
-        return result;
-      }
-    } else {
-      int version = 0;
-      std::string check;
-      if (!QueryInt("PRAGMA user_version", version) || !QueryText("PRAGMA quick_check", check)) return Fail(reason);
-      if (check != "ok") {
-        reason = "failed its integrity check";
-        return EOpenResult::Unreadable;
-      }
-      if (version != kSchemaVersion) {
-        reason = "unknown layout version " + std::to_string(version);
-        return EOpenResult::Unreadable;
-      }
-    }
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     if (!Prepare("INSERT OR REPLACE INTO store(key, type, value) VALUES(?1, ?2, ?3)", upsert_) ||
         !Prepare("DELETE FROM store WHERE key = ?1", erase_) || !Prepare("DELETE FROM store", eraseAll_) ||
         !Load(path, values)) {
@@ -160,6 +251,7 @@ class StoreFile {
       EOpenResult result = Fail(reason);
       return wrongLayout ? EOpenResult::Unreadable : result;
     }
+    opened_ = true;
     return EOpenResult::Ok;
   }
 
@@ -187,7 +279,8 @@ class StoreFile {
   EOpenResult Fail(std::string& reason) {
     reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
     const int code = db_ ? sqlite3_errcode(db_) : SQLITE_NOMEM;
-    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT ? EOpenResult::Unreadable : EOpenResult::Unavailable;
+    if (code == SQLITE_CORRUPT) return EOpenResult::Damaged;
+    return code == SQLITE_NOTADB ? EOpenResult::Unreadable : EOpenResult::Unavailable;
   }
 
   bool Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -265,6 +358,7 @@ class StoreFile {
   }
 
   sqlite3* db_ = nullptr;
+  bool opened_ = false;
   Statement upsert_, erase_, eraseAll_;
 };
 
@@ -355,10 +449,6 @@ std::unique_ptr<KeyValueStore> MemoryFallback(const std::string& path, const std
   return KeyValueStore::InMemory();
 }
 
-bool Exists(const std::string& path) {
-  std::error_code error;
-  return fs::exists(fs::symlink_status(path, error));
-}
 
 // Renames the file to "<file>.corrupt-<n>" (the first free n), with its write-ahead log and
 // rollback journal, so that a fresh store can never replay them. The shared-memory index holds
@@ -381,6 +471,58 @@ bool MoveAside(const std::string& path, std::string& aside, std::error_code& err
   return !error;
 }
 
+// Whether this process may read and write `path` (by its effective user, as its opens are).
+bool Writable(const std::string& path, int mode = R_OK | W_OK) {
+  return faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0;
+}
+
+// Why the store's files cannot be used as they are, found before SQLite opens them: a FIFO
+// would hang the start-up, and a read-only file would open without a word and lose every change.
+std::optional<std::string> UnusableFiles(const std::string& path) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    struct stat info {};
+    if (stat((path + suffix).c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+      return *suffix ? path + suffix + " is not a regular file" : std::string("not a regular file");
+    }
+  }
+  if (Exists(path) && !Writable(path)) return "the file is read-only";
+  if (Exists(path + "-wal") && !Writable(path + "-wal")) return "its write-ahead log is read-only";
+  const std::string folder = fs::path(path).parent_path().string();
+  if (!Writable(folder.empty() ? "." : folder, W_OK | X_OK)) return "its folder is read-only";
+  return std::nullopt;
+}
+
+// A read-only shared-memory index beside a writable store is what a run that could not write
+// leaves behind; kept, it makes every commit fail. It holds nothing of its own (SQLite rebuilds it
+// from the log), so it goes.
+void RemoveStaleIndex(const std::string& path) {
+  const std::string index = path + "-shm";
+  if (!Exists(index) || Writable(index)) return;
+  std::error_code error;
+  fs::remove(index, error);
+  if (error) return;  // the open that follows reports the store as unusable
+  Debug::LogWarning("KeyValueStore : Open : removed the read-only index " + index + " left by a run that could not write");
+}
+
+// Writes what could be read from the damaged file into the fresh store, and says how much.
+void Salvage(const std::string& aside, StoreFile& file, Values& values) {
+  store::Salvage salvage = store::SalvageStore(aside);
+  if (salvage.values.empty() && salvage.lostValues == 0 && salvage.damagedPages == 0) return;
+  std::unordered_map<std::string, std::optional<Value>> changes;
+  for (const auto& [key, value] : salvage.values) changes.emplace(key, value);
+  std::string reason;
+  if (!file.Write(false, changes, reason)) {
+    Debug::LogError("KeyValueStore : Open : cannot write the " + std::to_string(changes.size()) + " values read from " +
+                    aside + " (" + reason + "); they stay in that file");
+    return;
+  }
+  Debug::LogWarning("KeyValueStore : Open : recovered " + std::to_string(salvage.values.size()) + " values from " +
+                    aside + "; lost " + std::to_string(salvage.lostValues) + " that could not be read" +
+                    (salvage.damagedPages ? " and the values of " + std::to_string(salvage.damagedPages) + " damaged pages"
+                                          : ""));
+  values = std::move(salvage.values);
+}
+
 }  // namespace
 
 std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& filePath) {
@@ -389,12 +531,15 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& filePath) 
   const fs::path folder = fs::path(filePath).parent_path();
   if (!folder.empty()) fs::create_directories(folder, error);
   if (error) return MemoryFallback(filePath, "cannot create its folder: " + error.message());
+  if (auto problem = UnusableFiles(filePath)) return MemoryFallback(filePath, *problem);
+  RemoveStaleIndex(filePath);
 
   Values values;
   std::string reason;
   auto file = std::make_unique<StoreFile>();
   EOpenResult result = file->Open(filePath, values, reason);
-  if (result == EOpenResult::Unreadable) {
+  if (result == EOpenResult::Unreadable || result == EOpenResult::Damaged) {
+    const bool salvage = result == EOpenResult::Damaged;
     file.reset();
     std::string aside;
     if (!MoveAside(filePath, aside, error)) {
@@ -405,6 +550,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& filePath) 
     values.clear();
     file = std::make_unique<StoreFile>();
     result = file->Open(filePath, values, reason);
+    if (result == EOpenResult::Ok && salvage) Salvage(aside, *file, values);
   }
   if (result != EOpenResult::Ok) return MemoryFallback(filePath, reason);
   return std::make_unique<Store>(std::move(file), filePath, std::move(values));

@@ -2,9 +2,14 @@
 //
 // Reads are served from memory. Writes go to memory at once and are committed to disk together
 // at the end of the frame (and at pause and quit), in one SQLite transaction on a WAL-mode
-// database, so several keys written by one action land together or not at all. A file that
-// cannot be opened or read as a store is moved aside with a log line and a fresh store is started.
-// A failed commit keeps its changes and is retried by the next one. Main thread only.
+// database, so several keys written by one action land together or not at all. A failed commit
+// keeps its changes and is retried by the next one. Main thread only.
+//
+// Opening checks the whole file. One that cannot be read as a store is moved aside with a log
+// line and a fresh store is started; from a damaged one, every value that can still be read is
+// carried into the fresh store (see store_salvage.h). Two processes opening one new file at the
+// same moment both get the same store. The game itself also holds its save folder's lock
+// (save_folder_lock.h), so that only one running copy writes it.
 #pragma once
 
 #include <memory>
@@ -17,7 +22,9 @@ namespace engine {
 class KeyValueStore {
  public:
   // Opens (or creates) the store file, creating its folder. Never fails: a corrupt file is moved
-  // aside and an unwritable location falls back to memory, each with a log line.
+  // aside (its readable values kept), and a read-only file or folder, a path that is not a
+  // regular file (a folder, a pipe) or an unwritable location falls back to memory, each with a
+  // log line.
   static std::unique_ptr<KeyValueStore> Open(const std::string& filePath);
   // A store that lives in memory only (tests, tools).
   static std::unique_ptr<KeyValueStore> InMemory();

@@ -10,6 +10,9 @@
 #include <optional>
 #include <random>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/core/log.h"
@@ -195,12 +198,6 @@ const BadFile kBadFiles[] = {
     {"TextFile", [](const std::string& path) { WriteBytes(path, "level=3\nmoney=100\n"); }},
     {"SqliteHeaderThenGarbage",
      [](const std::string& path) { WriteBytes(path, std::string("SQLite format 3\0", 16) + std::string(4080, '\x5a')); }},
-    {"TruncatedStore",
-     [](const std::string& path) {
-       FillStore(path, 2000);
-       const std::string bytes = ReadBytes(path);
-       WriteBytes(path, bytes.substr(0, bytes.size() * 6 / 10));
-     }},
     {"DamagedFreeList",  // every value still reads; later writes would hit the damage
      [](const std::string& path) {
        FillStore(path, 2000);
@@ -333,8 +330,105 @@ INSTANTIATE_TEST_SUITE_P(
                                  std::filesystem::create_directories(dir.File("prefs.db/inside"));
                                  return dir.File("prefs.db");
                                }},
-                      Unusable{"EmptyPath", [](const TempDir&) { return std::string(); }}),
+                      Unusable{"EmptyPath", [](const TempDir&) { return std::string(); }},
+                      // Opening a pipe waits for a writer: the start-up hung without a word.
+                      Unusable{"PathIsAPipe",
+                               [](const TempDir& dir) {
+                                 mkfifo(dir.File("prefs.db").c_str(), 0644);
+                                 return dir.File("prefs.db");
+                               }},
+                      Unusable{"LogIsAPipe",
+                               [](const TempDir& dir) {
+                                 FillStore(dir.File("prefs.db"), 1);
+                                 mkfifo(dir.File("prefs.db-wal").c_str(), 0644);
+                                 return dir.File("prefs.db");
+                               }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Root may write into read-only files; these cases run as an ordinary user, who may not.
+class OrdinaryUser {
+ public:
+  explicit OrdinaryUser(const std::string& folder) {
+    if (geteuid() != 0) return;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+      EXPECT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0);
+    }
+    EXPECT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
+    switched_ = setegid(kNobody) == 0 && seteuid(kNobody) == 0;
+    EXPECT_TRUE(switched_);
+  }
+  ~OrdinaryUser() {
+    if (switched_) {
+      EXPECT_TRUE(seteuid(0) == 0 && setegid(0) == 0);
+    }
+  }
+
+ private:
+  static constexpr uid_t kNobody = 65534;
+  bool switched_ = false;
+};
+
+struct ReadOnly {
+  const char* name;
+  std::function<void(const TempDir& dir)> make;  // after the store holds "level" = 3
+  const char* reason;
+};
+
+class KeyValueStoreReadOnlyTest : public KeyValueStoreTest, public ::testing::WithParamInterface<ReadOnly> {};
+
+// A read-only store opened without a word and lost every change at exit; the read-only index it
+// left behind then failed every commit. Now it says so, and leaves the files as they were.
+TEST_P(KeyValueStoreReadOnlyTest, KeepsValuesInMemoryAndTouchesNoFile) {
+  KeyValueStore::Open(path)->SetInt("level", 3);
+  GetParam().make(dir);
+  std::vector<std::string> before;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) before.push_back(entry.path().string());
+  const std::string bytes = ReadBytes(path);
+  {
+    OrdinaryUser user(dir.path());
+    LogCapture log;
+    auto store = KeyValueStore::Open(path);
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"KeyValueStore : Open : cannot use " + path + " (" +
+                                                    GetParam().reason + "); keeping values in memory only"});
+    EXPECT_EQ(store->filePath(), "");
+    store->SetInt("level", 4);
+  }
+  std::vector<std::string> after;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) after.push_back(entry.path().string());
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(ReadBytes(path), bytes);
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, KeyValueStoreReadOnlyTest,
+    ::testing::Values(ReadOnly{"File", [](const TempDir& dir) { chmod(dir.File("prefs.db").c_str(), 0444); },
+                               "the file is read-only"},
+                      ReadOnly{"Log",
+                               [](const TempDir& dir) {
+                                 WriteBytes(dir.File("prefs.db-wal"), "");
+                                 chmod(dir.File("prefs.db-wal").c_str(), 0444);
+                               },
+                               "its write-ahead log is read-only"},
+                      ReadOnly{"Folder", [](const TempDir& dir) { chmod(dir.path().c_str(), 0555); },
+                               "its folder is read-only"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KeyValueStoreTest, AReadOnlyIndexLeftBehindIsRemoved) {
+  KeyValueStore::Open(path)->SetInt("level", 3);
+  WriteBytes(path + "-shm", std::string(32768, '\0'));
+  chmod((path + "-shm").c_str(), 0444);
+  OrdinaryUser user(dir.path());
+  LogCapture log;
+  auto store = KeyValueStore::Open(path);
+  EXPECT_EQ(log.Lines(), std::vector<std::string>{"KeyValueStore : Open : removed the read-only index " + path +
+                                                  "-shm left by a run that could not write"});
+  store->SetInt("level", 4);
+  store->Commit();
+  EXPECT_FALSE(store->HasPendingChanges());
+  store = Reopen(store);
+  EXPECT_EQ(store->GetInt("level"), 4);
+}
 
 TEST_F(KeyValueStoreTest, OpenCreatesTheMissingFolders) {
   const std::string nested = dir.File("a/b/c/prefs.db");

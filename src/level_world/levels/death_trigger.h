@@ -1,0 +1,23 @@
+// Death volumes: pits under the gaps of a pattern and the space beside the track. A ball that
+// falls into one once the game has started stops being driven and falls (an undestroyed death):
+// before the finish line that ends the run, after it the level is completed.
+#pragma once
+
+#include "platform/core/component.h"
+
+namespace Avalanche2 {
+
+// Marks the root of a death volume.
+class DeathTrigger final : public engine::Component {
+  SNOWROLL_COMPONENT("DeathTrigger")
+};
+
+// On the volume's trigger collider.
+class DeathTrigger_Trigger final : public engine::Component {
+  SNOWROLL_COMPONENT("DeathTrigger_Trigger")
+
+ public:
+  void OnTriggerEnter(engine::Collider& other) override;
+};
+
+}  // namespace Avalanche2

@@ -29,6 +29,8 @@ Host::Host(HostOptions options) {
   seed_ = options.seed.value_or(realTime ? static_cast<uint32_t>(Time::SystemTickCount()) : kDefaultSeed);
   Random::InitState(static_cast<int32_t>(seed_));
 
+  // A game controller (rumble, the left stick) is followed only while its subsystem runs.
+  if (options.window) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   world_ = std::make_unique<World>(options.world);
   World& w = *world_;
   // The order of adoption is the order of each phase's calls.
@@ -87,6 +89,7 @@ void Host::PumpEvents() {
 Host::~Host() {
   if (window_) Application::SetMoveTaskToBackHandler(nullptr);
   world_.reset();
+  if (window_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   PlayerPrefs::SetStore(nullptr);
 }
 

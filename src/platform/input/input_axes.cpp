@@ -124,6 +124,15 @@ bool InputAxes::Load(std::string_view json, std::string_view origin) {
       } else {
         if (auto n = entry.find("negative"); n != entry.end()) axis.negative = ParseControls(*n, origin, name);
         if (auto p = entry.find("positive"); p != entry.end()) axis.positive = ParseControls(*p, origin, name);
+        if (auto g = entry.find("gamepad"); g != entry.end()) {
+          const std::string which = g->is_string() ? g->get<std::string>() : "";
+          if (which == "left x" || which == "left y") {
+            axis.gamepadAxis = which == "left x" ? 0 : 1;
+          } else {
+            Debug::LogWarning("InputAxes : Load : " + std::string(origin) + " : axis '" + name +
+                              "' gamepad must be \"left x\" or \"left y\"; it follows its keys only");
+          }
+        }
       }
       axis.gravity = NumberOr(entry, "gravity", axis.gravity, origin, name);
       axis.sensitivity = NumberOr(entry, "sensitivity", axis.sensitivity, origin, name);
@@ -139,14 +148,25 @@ float InputAxes::RawValue(const AxisBinding& axis, const InputSnapshot& snapshot
   auto any = [&](const std::vector<InputControl>& controls) {
     return std::any_of(controls.begin(), controls.end(), [&](InputControl c) { return snapshot.Held(c); });
   };
-  return (any(axis.positive) ? 1.0f : 0.0f) - (any(axis.negative) ? 1.0f : 0.0f);
+  const float keys = (any(axis.positive) ? 1.0f : 0.0f) - (any(axis.negative) ? 1.0f : 0.0f);
+  const float stick = StickValue(axis, snapshot);
+  return std::abs(stick) > std::abs(keys) ? stick : keys;
+}
+
+// The stick's value past a dead zone that absorbs a resting stick's drift, rescaled to -1..1.
+float InputAxes::StickValue(const AxisBinding& axis, const InputSnapshot& snapshot) {
+  constexpr float kDeadZone = 0.2f;
+  if (axis.gamepadAxis < 0) return 0;
+  const float v = snapshot.leftStick[axis.gamepadAxis];
+  if (std::abs(v) <= kDeadZone) return 0;
+  return std::copysign((std::abs(v) - kDeadZone) / (1 - kDeadZone), v);
 }
 
 void InputAxes::Update(const InputSnapshot& snapshot, float deltaTime) {
   for (auto& [name, axis] : axes_) {
     float target = RawValue(axis, snapshot);
-    if (axis.mouseAxis >= 0) {
-      axis.value = target;
+    if (axis.mouseAxis >= 0 || (target != 0 && target == StickValue(axis, snapshot))) {
+      axis.value = target;  // a mouse or a stick is already smooth
     } else if (target == 0) {
       axis.value = MoveTowards(axis.value, 0, axis.gravity * deltaTime);
     } else {

@@ -2,12 +2,15 @@
 //
 // The game's table is data/input/axes.json:
 //   {"buttons": {"Submit": ["return", "space"], "Fire1": ["left ctrl", "mouse 0"]},
-//    "axes": {"Horizontal": {"negative": ["left", "a"], "positive": ["right", "d"]},
+//    "axes": {"Horizontal": {"negative": ["left", "a"], "positive": ["right", "d"], "gamepad": "left x"},
 //             "Mouse X": {"mouse": "x", "sensitivity": 0.1}}}
 // A key axis reads -1, 0 or 1 raw; its smoothed value moves towards that at `sensitivity` per
 // second and falls back to 0 at `gravity` per second (both 3 by default); with `snap` (default
 // true) reversing jumps through 0 at once. A mouse axis reads the pointer's movement this frame
-// in pixels times `sensitivity`, raw and smoothed alike.
+// in pixels times `sensitivity`, raw and smoothed alike. A key axis with "gamepad" ("left x" or
+// "left y") also follows a game controller's left stick past a dead zone of 0.2 (rescaled to
+// -1..1); whichever of the keys and the stick is pushed further wins, and the stick is read as it
+// is, without smoothing.
 // Control names: letters, digits, "space", "return", "escape", "tab", "backspace", "delete",
 // "left", "right", "up", "down", "left shift", "right shift", "left ctrl", "right ctrl",
 // "left alt", "right alt", "f1".."f12", "mouse 0".."mouse 4", or a key code number.
@@ -47,12 +50,14 @@ class InputAxes {
  private:
   struct AxisBinding {
     std::vector<InputControl> negative, positive;
-    int mouseAxis = -1;  // 0 = x, 1 = y; -1 for a key axis
+    int mouseAxis = -1;    // 0 = x, 1 = y; -1 for a key axis
+    int gamepadAxis = -1;  // a key axis may also follow the left stick: 0 = across, 1 = up and down
     float gravity = 3, sensitivity = 3;
     bool snap = true;
     float value = 0;  // smoothed
   };
   float RawValue(const AxisBinding& axis, const InputSnapshot& snapshot) const;
+  static float StickValue(const AxisBinding& axis, const InputSnapshot& snapshot);
   void WarnUnknown(std::string_view kind, std::string_view name) const;
 
   std::unordered_map<std::string, std::vector<InputControl>> buttons_;

@@ -13,7 +13,8 @@ using namespace testing_input;
 constexpr const char* kAxes = R"({
   "buttons": {"Submit": ["return", "mouse 0"], "Broken": ["return", "no such key", 5]},
   "axes": {
-    "Horizontal": {"negative": ["left"], "positive": ["right", "D"]},
+    "Horizontal": {"negative": ["left"], "positive": ["right", "D"], "gamepad": "left x"},
+    "Vertical": {"negative": ["down"], "positive": ["up"], "gamepad": "left y"},
     "Slow": {"negative": ["s"], "positive": ["w"], "sensitivity": 1, "gravity": 2, "snap": false},
     "Mouse X": {"mouse": "x", "sensitivity": 0.5},
     "Bad mouse": {"mouse": "z"},
@@ -103,6 +104,45 @@ TEST_F(InputAxesTest, TuningAndMouseAxes) {
   EXPECT_EQ(Input::GetAxis("Mouse X"), 20.0f);
   Step();
   EXPECT_EQ(Input::GetAxis("Mouse X"), 0.0f);
+}
+
+SDL_Event Stick(uint8_t axis, int16_t value) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.axis = axis;
+  e.caxis.value = value;
+  return e;
+}
+
+// A controller's left stick steers the same axes as the keys, past its dead zone, as it is.
+TEST_F(InputAxesTest, TheLeftStickDrivesItsAxesPastTheDeadZone) {
+  struct Case {
+    int16_t value;
+    float horizontal;
+  };
+  const Case cases[] = {{0, 0}, {6000, 0}, {-6000, 0}, {32767, 1}, {-32768, -1}, {19660, 0.5f}, {-19660, -0.5f}};
+  for (const Case& c : cases) {
+    InputSystemSdl::HandleEvent(input, Stick(SDL_CONTROLLER_AXIS_LEFTX, c.value));
+    Step();
+    EXPECT_NEAR(Input::GetAxisRaw("Horizontal"), c.horizontal, 1e-3) << c.value;
+    EXPECT_NEAR(Input::GetAxis("Horizontal"), c.horizontal, 1e-3) << "a stick is read without smoothing";
+  }
+  InputSystemSdl::HandleEvent(input, Stick(SDL_CONTROLLER_AXIS_LEFTY, -32767));  // SDL's y points down
+  Step();
+  EXPECT_NEAR(Input::GetAxisRaw("Vertical"), 1.0f, 1e-3);
+
+  // The keys win when they push further; a stick let go leaves the keys alone.
+  InputSystemSdl::HandleEvent(input, Stick(SDL_CONTROLLER_AXIS_LEFTX, 19660));
+  InputSystemSdl::HandleEvent(input, Key(true, SDLK_LEFT));
+  Step();
+  EXPECT_EQ(Input::GetAxisRaw("Horizontal"), -1.0f);
+  InputSystemSdl::HandleEvent(input, Key(false, SDLK_LEFT));
+  SDL_Event removed{};
+  removed.type = SDL_CONTROLLERDEVICEREMOVED;
+  InputSystemSdl::HandleEvent(input, removed);  // unplugged: the stick rests
+  Step();
+  EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0.0f);
+  EXPECT_EQ(Input::GetAxisRaw("Mouse X"), 0.0f);
 }
 
 TEST_F(InputAxesTest, UnknownNamesLogOnceAndReadIdle) {

@@ -12,10 +12,11 @@ namespace engine {
 // One thing a player did. Positions are window pixels, origin bottom left.
 struct InputEvent {
   enum class EType { Press, Move, Release, Cancel };
-  enum class EDevice { Mouse, Finger, Key };
+  enum class EDevice { Mouse, Finger, Key, Gamepad };
   EType type = EType::Press;
   EDevice device = EDevice::Mouse;
   // Mouse: the button (0 left, 1 right, 2 middle). Finger: its id on its touch surface. Key: the code.
+  // Gamepad: the left stick's axis (0 across, 1 up and down), its value in position.x (-1 to 1).
   int64_t id = 0;
   // Fingers only: the touch surface the id belongs to (scripts have a surface of their own).
   int64_t surface = 0;
@@ -44,6 +45,7 @@ struct InputSnapshot {
   uint32_t mouseHeld = 0, mouseDown = 0, mouseUp = 0;
   Vector2 mousePosition{0, 0};
   Vector2 mouseDelta{0, 0};  // pointer movement since the last frame
+  Vector2 leftStick{0, 0};   // a game controller's left stick: x right, y up, each -1 to 1
   std::vector<KeyCode> keysHeld, keysDown, keysUp;  // sorted
 
   bool Held(InputControl control) const;

@@ -122,6 +122,19 @@ void InputSystemSdl::HandleEvent(InputSystem& s, const SDL_Event& e) {
       s.Inject({type, InputEvent::EDevice::Key, key, 0, {}});
       return;
     }
+    case SDL_CONTROLLERAXISMOTION: {
+      // SDL's stick reads -32768..32767 with y pointing down.
+      const float value = std::max(-1.0f, static_cast<float>(e.caxis.value) / 32767.0f);
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+        s.Inject({InputEvent::EType::Move, InputEvent::EDevice::Gamepad, 0, 0, {value, 0}});
+      } else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+        s.Inject({InputEvent::EType::Move, InputEvent::EDevice::Gamepad, 1, 0, {-value, 0}});
+      }
+      return;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED:
+      for (int axis : {0, 1}) s.Inject({InputEvent::EType::Move, InputEvent::EDevice::Gamepad, axis, 0, {0, 0}});
+      return;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) s.pending_.push_back({{}, true});
       return;
@@ -181,6 +194,7 @@ InputSystem::EApply InputSystem::CancelEverything() {
   for (KeyCode key : std::vector<KeyCode>(snapshot_.keysHeld)) {
     Apply({InputEvent::EType::Release, InputEvent::EDevice::Key, key, 0, {}});
   }
+  snapshot_.leftStick = {0, 0};
   for (int button = 0; button < 32; ++button) {
     if (snapshot_.mouseHeld & (1u << button)) {
       Apply({InputEvent::EType::Cancel, InputEvent::EDevice::Mouse, button, 0, snapshot_.mousePosition});
@@ -201,6 +215,12 @@ InputSystem::EApply InputSystem::Apply(const InputEvent& event) {
   switch (event.device) {
     case InputEvent::EDevice::Mouse: result = ApplyMouse(event); break;
     case InputEvent::EDevice::Key: result = ApplyKey(event); break;
+    case InputEvent::EDevice::Gamepad:
+      if (event.id == 0 || event.id == 1) {
+        snapshot_.leftStick[static_cast<int>(event.id)] = std::clamp(event.position.x, -1.0f, 1.0f);
+      }
+      // A stick moves every frame; recordings keep to touches, the mouse and keys.
+      return EApply::Applied;
     case InputEvent::EDevice::Finger: {
       int index = -1;
       result = ApplyFinger(event, event.surface, event.id, index);

@@ -4,6 +4,7 @@
 #include "platform/core/component_registry.h"
 #include "scene_utilities/animator_helpers.h"
 #include "scene_utilities/display_settings.h"
+#include "scene_utilities/emissive_glow.h"
 #include "scene_utilities/interface_layout.h"
 #include "scene_utilities/render_ordering.h"
 
@@ -33,6 +34,9 @@ void RegisterSceneUtilitiesComponents() {
   registry.Add<LinkCanvasRendererAlphaToRendererMaterialAlpha>();
   registry.Add<RoundedSquareImage>();
   registry.Add<UIShinyEffectRandomiser>();
+  // Hooks save their renderer's colour before the controller groups them.
+  registry.Add<EmissiveIntensityHook>(-50);
+  registry.Add<EmissiveIntensityController>();
 
   auto& behaviours = engine::StateMachineBehaviourRegistry::Instance();
   behaviours.Add<StateMachineBehaviour_SelectActivatorIndexByAnimator>();

@@ -8,6 +8,7 @@
 //                         themselves when their particles are gone
 //   interface_layout.h    narrow-screen fitting, facing the camera, colour and alpha links,
 //                         rounded squares, random shines
+//   emissive_glow.h       renderers glowing together under one controller
 #pragma once
 
 namespace UniUtilities {

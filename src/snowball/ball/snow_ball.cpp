@@ -7,21 +7,32 @@
 #include "snowball/ball/snow_ball_manager.h"
 #include "snowball/ball/snow_ball_movement.h"
 #include "snowball/ball/snow_ball_shape.h"
+#include "snowball/doors/snow_ball_cross_door.h"
+#include "snowball/finish/level_finish.h"
+#include "snowball/items/absorption.h"
+#include "snowball/items/snow_ball_snow_item.h"
+#include "snowball/obstacles/snow_ball_hit_obstacle.h"
 
 namespace Avalanche2 {
+
+SnowBall::SnowBall() = default;
+SnowBall::~SnowBall() = default;
 
 int SnowBall::Value() const { return valueCounter && valueCounter->value ? valueCounter->value->Value() : 0; }
 
 void SnowBall::Kill(bool destroy, int valueLost) {
   if (isDead_) return;
   GameFramework::Game* game = GameFramework::Game::Instance();
-  // Before the finish line (the only place a ball can be until the finish joins the game).
-  const SnowBallManager* manager = SnowBallManager::Instance();
-  if (manager && manager->respawnOnDeath) {
-    engine::Debug::LogWarning("SnowBall : Kill : respawnOnDeath is set but " + name() +
-                              " has no respawn part; the run ends");
+  if (levelFinish && levelFinish->Crossed()) {
+    if (game) game->LevelCompleted(true);
+  } else {
+    const SnowBallManager* manager = SnowBallManager::Instance();
+    if (manager && manager->respawnOnDeath) {
+      engine::Debug::LogWarning("SnowBall : Kill : respawnOnDeath is set but " + name() +
+                                " has no respawn part; the run ends");
+    }
+    if (game) game->GameOver();
   }
-  if (game) game->GameOver();
   engine::EventLog::Record("ballKill", {{"destroy", destroy}, {"valueLost", valueLost}});
   Death(destroy);
 }
@@ -34,7 +45,8 @@ void SnowBall::Death(bool destroy) {
 
 void SnowBall::VisitFields(engine::FieldVisitor& v) {
   Component::VisitFields(v);
-  SNOWROLL_VISIT(v, gravity, body, movementInput, movement, shape, valueCounter)
+  SNOWROLL_VISIT(v, gravity, body, movementInput, movement, hitObstacle, hitSnowItem, shape, valueCounter, crossDoor,
+                 absorber, absorbSnowItem, levelFinish)
   v.Property("IsDead", *this, &SnowBall::IsDead, &SnowBall::SetIsDead);
   v.Property("IsDestroyed", *this, &SnowBall::IsDestroyed, &SnowBall::SetIsDestroyed);
 }

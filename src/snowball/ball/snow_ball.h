@@ -6,10 +6,10 @@
 // death rule on the ball's value (SnowBall_ValueFeature_DieWhenLessThanZero) and the activator
 // that switches the ball's look once it is destroyed (SnowBall_IsDestroyedActivator).
 //
-// The ball's parts for snow items, obstacles, doors, the finish and the respawn join SnowBall as
-// those parts of the game arrive; until then Kill treats the ball as before the finish line and,
-// with respawnOnDeath set, falls back to the game over (with a log line) because nothing could
-// put the ball back.
+// The ball's parts for snow items, obstacles, doors and the finish live with those actors
+// (src/snowball/items, obstacles, doors, finish); SnowBall only names them. The respawn part joins
+// with the checkpoints; until then, with respawnOnDeath set, Kill falls back to the game over
+// (with a log line) because nothing could put the ball back.
 #pragma once
 
 #include "game_flow/activator.h"
@@ -19,8 +19,14 @@
 
 namespace Avalanche2 {
 
+class Absorber;
+class SnowBall_AbsorbSnowItem;
 class SnowBall_Body;
+class SnowBall_CrossDoor;
 class SnowBall_Gravity;
+class SnowBall_HitObstacle;
+class SnowBall_HitSnowItem;
+class SnowBall_LevelFinish;
 class SnowBall_Movement;
 class SnowBall_MovementInput;
 class SnowBall_Shape;
@@ -34,8 +40,18 @@ class SnowBall final : public engine::Component {
   engine::Ref<SnowBall_Body> body;
   engine::Ref<SnowBall_MovementInput> movementInput;
   engine::Ref<SnowBall_Movement> movement;
+  engine::Ref<SnowBall_HitObstacle> hitObstacle;
+  engine::Ref<SnowBall_HitSnowItem> hitSnowItem;
   engine::Ref<SnowBall_Shape> shape;
   engine::Ref<ValueCounter> valueCounter;
+  engine::Ref<SnowBall_CrossDoor> crossDoor;
+  engine::Ref<Absorber> absorber;
+  engine::Ref<SnowBall_AbsorbSnowItem> absorbSnowItem;
+  engine::Ref<SnowBall_LevelFinish> levelFinish;
+
+  // Out of line: the parts' types are complete only there.
+  SnowBall();
+  ~SnowBall() override;
 
   // The run is over / the ball should look burst into snow. Only Death sets them in play.
   bool IsDead() const { return isDead_; }
@@ -46,8 +62,8 @@ class SnowBall final : public engine::Component {
   // The ball's value, or 0 without a counter.
   int Value() const;
 
-  // Ends the ball's run, at most once: the hub hears of it first (game over, or a completed level
-  // after the finish line), then the ball is marked dead, then onSnowBallDeath is raised.
+  // Ends the ball's run, at most once: the hub hears of it first (a completed level after the
+  // finish line, else a game over), then the ball is marked dead, then onSnowBallDeath is raised.
   void Kill(bool destroy, int valueLost);
   // Marks the ball dead (and destroyed when `destroy`), then raises onSnowBallDeath.
   void Death(bool destroy);

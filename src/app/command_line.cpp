@@ -39,7 +39,7 @@ std::string UsageText() {
 
 usage: snowroll [options]
 
-  --scene NAME          scene to load from data/scenes/ (default hub_demo)
+  --scene NAME          scene to load from data/scenes/ (default snowball)
   --headless            run without a window (no display needed)
   --frames N            stop after N frames
   --seconds S           stop after S seconds of game time

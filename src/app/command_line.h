@@ -11,7 +11,7 @@
 namespace snowroll {
 
 struct AppOptions {
-  std::string scene = "hub_demo";
+  std::string scene = "snowball";
   bool headless = false;
   std::optional<int> frames;       // stop after this many frames
   std::optional<double> seconds;   // stop after this much game time

@@ -81,7 +81,8 @@ long long Autopilot::Judge(const std::vector<Sighting>& seen, float x, float rad
         if (centreIn) return 0;
         break;
       case Sighting::EKind::Gate:
-        if (!centreIn) break;
+        // A ball wider than the gap between two gates touches both, and both count.
+        if (!touches) break;
         switch (s.operation) {
           case '+': value = Saturate(value + s.number); break;
           case '-': value = Saturate(value - s.number); break;

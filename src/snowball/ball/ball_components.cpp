@@ -25,6 +25,7 @@ void RegisterSnowBallComponents() {
   r.Add<SnowBall_ValueFeature_DieWhenLessThanZero>();
   r.Add<SnowBall_IsDestroyedActivator>();
   r.Add<MainSnowBall_ValueFeature_LessThanMainSnowBallValueActivator>();
+  r.Add<MainSnowBall_ValueText>();
   r.Add<MainSnowBall_ShapeFeature_VirtualCameraBlend>();
   r.Add<Camera_DeactivateOnMainSnowBallDeath>();
   r.Add<SnowBall_MovementInput>();

@@ -36,6 +36,23 @@ void MainSnowBall_ValueFeature_Base::OnEnable() {
   listeningToValueChange = true;
 }
 
+void MainSnowBall_ValueText::OnEnable() {
+  SnowBall* ball = MainBallOr(nullptr);
+  ValueCounter_Value* value = ball && ball->valueCounter ? ball->valueCounter->value.get() : nullptr;
+  if (!value) {
+    if (panel) panel->SetActive(false);
+    return;
+  }
+  Show(*value);
+  Listen(value->onValueChange, [this, value = engine::Ref<ValueCounter_Value>(value)](int) {
+    if (value) Show(*value);
+  });
+}
+
+void MainSnowBall_ValueText::Show(const ValueCounter_Value& value) {
+  if (text) text->SetText(std::to_string(value.Value()));
+}
+
 void MainSnowBall_ValueFeature_Base::VisitFields(engine::FieldVisitor& v) {
   Component::VisitFields(v);
   SNOWROLL_VISIT(v, valueCounter, mainSnowBall, listeningToValueChange)

@@ -10,6 +10,7 @@
 #include "level_world/cameras/follow_constraints.h"
 #include "level_world/cameras/virtual_camera_blend.h"
 #include "platform/core/component.h"
+#include "platform/ui/graphic.h"
 #include "snowball/value_counter/value_counter.h"
 
 namespace Avalanche2 {
@@ -45,6 +46,22 @@ class MainSnowBall_ValueFeature_LessThanMainSnowBallValueActivator final : publi
 
   int ActivationIndex() const;
   void OnValueChange(int changeAmount) override;
+};
+
+// The main ball's value on an interface text: the play screen's counter, so the number stays
+// readable however far the camera pulls back. In a scene without a main ball `panel` is hidden.
+class MainSnowBall_ValueText final : public engine::Component {
+  SNOWROLL_COMPONENT("MainSnowBall_ValueText")
+
+ public:
+  engine::Ref<engine::ui::Text> text;
+  engine::Ref<engine::GameObject> panel;
+  SNOWROLL_FIELDS(engine::Component, text, panel)
+
+  void OnEnable() override;
+
+ private:
+  void Show(const ValueCounter_Value& value);
 };
 
 // Reacts to the main ball's radius: once when enabled, then at every change until disabled.

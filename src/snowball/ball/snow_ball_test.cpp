@@ -166,6 +166,24 @@ TEST_F(BallTest, ACounterSwitchesItsLookAsTheMainBallsValuePassesItsOwn) {
   EXPECT_EQ(activator->SelectedIndex(), 1);
 }
 
+TEST_F(BallTest, TheHudShowsTheMainBallsValueAndHidesWithoutABall) {
+  auto* panel = engine::GameObject::Create("Value pill");
+  auto* label = engine::GameObject::Create("Value");
+  label->transform()->SetParent(panel->transform(), false);
+  auto* text = label->AddComponent<engine::ui::Text>();
+  label->AddComponent<MainSnowBall_ValueText>([&](MainSnowBall_ValueText& v) {
+    v.text = text;
+    v.panel = panel;
+  });
+  EXPECT_FALSE(panel->activeSelf()) << "no snowball game here: the pill goes";
+
+  TestBall t = MakeBall({0, 0.5f, 0});
+  panel->SetActive(true);
+  EXPECT_EQ(text->text(), std::to_string(t.value->Value()));
+  t.value->SetValue(137);
+  EXPECT_EQ(text->text(), "137");
+}
+
 TEST_F(BallTest, TheCameraFollowStopsWhereTheMainBallDied) {
   TestBall t = MakeBall({0, 0.5f, 0});
   auto* target = engine::GameObject::Create("Camera target");

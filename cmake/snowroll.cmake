@@ -42,3 +42,15 @@ function(snowroll_library name)
     endif()
   endif()
 endfunction()
+
+# Adds every subfolder of the calling folder that has a CMakeLists.txt, in name order: a folder
+# whose concerns each live in a room of their own (one library per subfolder).
+function(snowroll_add_subfolders)
+  file(GLOB parts LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT parts)
+  foreach(part IN LISTS parts)
+    if(IS_DIRECTORY ${part} AND EXISTS ${part}/CMakeLists.txt)
+      add_subdirectory(${part})
+    endif()
+  endforeach()
+endfunction()

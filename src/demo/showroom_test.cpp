@@ -33,17 +33,8 @@ class ShowroomTest : public ::testing::Test {
     host_->Step();
     return host_->renderer()->ReadPixels();
   }
-  static Color Pixel(const Image& image, int x, int y) {
-    if (x < 0 || y < 0 || x >= image.width || y >= image.height) {
-      ADD_FAILURE() << "pixel (" << x << ", " << y << ") is off the screen";
-      return Color::clear();
-    }
-    const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
-    return Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
-  }
-  static Color PixelAt(const Image& image, Vector3 screen) {
-    return Pixel(image, static_cast<int>(screen.x), static_cast<int>(screen.y));
-  }
+  static Color Pixel(const Image& image, int x, int y) { return testing::ImagePixel(image, x, y); }
+  static Color PixelAt(const Image& image, Vector3 screen) { return testing::ImagePixelAt(image, screen); }
   static Vector2 ScreenSize() { return Vector2(270, 480); }
 
   Window* window_ = nullptr;

@@ -40,6 +40,20 @@ inline Window* SharedOffscreenWindow(int width = kWidth, int height = kHeight) {
   return window.get();
 }
 
+// A pixel of a picture read back from the renderer (a failure when it is off the picture).
+inline Color ImagePixel(const Image& image, int x, int y) {
+  if (x < 0 || y < 0 || x >= image.width || y >= image.height) {
+    ADD_FAILURE() << "pixel (" << x << ", " << y << ") is off the screen";
+    return Color::clear();
+  }
+  const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+  return Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
+}
+// The pixel under a screen point (as Camera::WorldToScreenPoint gives it).
+inline Color ImagePixelAt(const Image& image, Vector3 screen) {
+  return ImagePixel(image, static_cast<int>(screen.x), static_cast<int>(screen.y));
+}
+
 template <int Width = kWidth, int Height = kHeight>
 class OffscreenTestOfSize : public ::testing::Test {
  protected:
@@ -69,17 +83,8 @@ class OffscreenTestOfSize : public ::testing::Test {
     return renderer_->ReadPixels();
   }
 
-  static Color Pixel(const Image& image, int x, int y) {
-    if (x < 0 || y < 0 || x >= image.width || y >= image.height) {
-      ADD_FAILURE() << "pixel (" << x << ", " << y << ") is off the screen";
-      return Color::clear();
-    }
-    const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
-    return Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
-  }
-  static Color PixelAt(const Image& image, Vector3 screen) {
-    return Pixel(image, static_cast<int>(screen.x), static_cast<int>(screen.y));
-  }
+  static Color Pixel(const Image& image, int x, int y) { return ImagePixel(image, x, y); }
+  static Color PixelAt(const Image& image, Vector3 screen) { return ImagePixelAt(image, screen); }
   static Vector2 ScreenSize() { return Vector2(Width, Height); }
 
   Window* window_ = nullptr;

@@ -7,10 +7,10 @@
 
 #include "platform/anim/animation_event.h"
 #include "platform/anim/enabled_animators.h"
-#include "platform/anim/json_fields.h"
 #include "platform/anim/pose_bindings.h"
 #include "platform/anim/state_machine_behaviour.h"
 #include "platform/core/log.h"
+#include "platform/scene/object_tree.h"
 
 namespace engine {
 namespace {
@@ -125,8 +125,8 @@ struct Animator::Impl {
         for (const AnimatorStateBehaviourEntry& entry : s.behaviours) {
           auto b = StateMachineBehaviourRegistry::Instance().Create(entry.type);
           if (!b) continue;
-          anim_detail::ReadJsonFields(*entry.fields, [&](FieldVisitor& v) { b->VisitFields(v); },
-                                      controller->source + " state '" + s.name + "' " + entry.type);
+          ReadJsonFields(*entry.fields, [&](FieldVisitor& v) { b->VisitFields(v); },
+                         controller->source + " state '" + s.name + "' " + entry.type, "Animator : Load");
           list.push_back(std::move(b));
         }
       }

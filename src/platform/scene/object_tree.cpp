@@ -142,9 +142,11 @@ class JsonReader final : public FieldVisitor {
  public:
   using FieldVisitor::Field;
   // Reads named fields of `object`, or (element mode) the one value `element`.
+  // `reporter` opens its log lines ("Scene", or the class reading a file of its own).
   JsonReader(const json* object, const json* element, std::vector<PendingRef>& refs, size_t scope,
-             std::string where)
-      : object_(object), element_(element), refs_(refs), scope_(scope), where_(std::move(where)) {}
+             std::string where, std::string reporter = "Scene")
+      : object_(object), element_(element), refs_(refs), scope_(scope), where_(std::move(where)),
+        reporter_(std::move(reporter)) {}
 
   void Field(std::string_view name, bool& v) override {
     if (const json* j = Find(name)) {
@@ -222,7 +224,8 @@ class JsonReader final : public FieldVisitor {
     }
     resize(j->size());
     for (size_t i = 0; i < j->size(); ++i) {
-      JsonReader reader(nullptr, &(*j)[i], refs_, scope_, where_ + "." + std::string(name) + "[" + std::to_string(i) + "]");
+      JsonReader reader(nullptr, &(*j)[i], refs_, scope_, where_ + "." + std::string(name) + "[" + std::to_string(i) + "]",
+                        reporter_);
       element(reader, i);
     }
   }
@@ -233,7 +236,7 @@ class JsonReader final : public FieldVisitor {
       Bad(name, "an object");
       return;
     }
-    JsonReader reader(j, nullptr, refs_, scope_, where_ + "." + std::string(name));
+    JsonReader reader(j, nullptr, refs_, scope_, where_ + "." + std::string(name), reporter_);
     visit(reader);
     reader.ReportUnknown();
   }
@@ -242,7 +245,7 @@ class JsonReader final : public FieldVisitor {
   void ReportUnknown() const {
     if (!object_) return;
     for (const auto& [key, value] : object_->items()) {
-      if (!seen_.count(key)) Debug::LogWarning("Scene : " + where_ + " : no field named '" + key + "'");
+      if (!seen_.count(key)) Debug::LogWarning(reporter_ + " : " + where_ + " : no field named '" + key + "'");
     }
   }
 
@@ -265,7 +268,7 @@ class JsonReader final : public FieldVisitor {
     }
   }
   void Bad(std::string_view name, const std::string& expected) {
-    Debug::LogWarning("Scene : " + where_ + (name.empty() ? "" : "." + std::string(name)) + " : expected " +
+    Debug::LogWarning(reporter_ + " : " + where_ + (name.empty() ? "" : "." + std::string(name)) + " : expected " +
                       expected + "; the default is kept");
   }
 
@@ -274,6 +277,7 @@ class JsonReader final : public FieldVisitor {
   std::vector<PendingRef>& refs_;
   size_t scope_;
   std::string where_;
+  std::string reporter_;
   std::unordered_set<std::string> seen_;
 };
 
@@ -380,6 +384,21 @@ void BadKey(const std::string& where, const char* key, const char* expected) {
 }
 
 }  // namespace
+
+void ReadJsonFields(const json& fields, const std::function<void(FieldVisitor&)>& visit, const std::string& where,
+                    const std::string& reporter) {
+  if (!fields.is_object()) {
+    Debug::LogWarning(reporter + " : " + where + " : fields must be an object");
+    return;
+  }
+  std::vector<PendingRef> refs;
+  JsonReader reader(&fields, nullptr, refs, 0, where, reporter);
+  visit(reader);
+  reader.ReportUnknown();
+  for (const PendingRef& ref : refs) {
+    Debug::LogWarning(reporter + " : " + ref.where + " : a reference cannot be set here; it stays empty");
+  }
+}
 
 // ---- building ------------------------------------------------------------------------------------
 

@@ -9,10 +9,13 @@
 // kMaxObjectDepth deep (template copies included), and reports each limit it meets once.
 #pragma once
 
+#include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/core/field_visitor.h"
 
 #include "platform/core/world.h"
 
@@ -45,6 +48,14 @@ class ObjectTreeBuilder {
 // (the parser would refuse the whole file for it); false, with a log line saying where and why,
 // when the text is not JSON.
 bool ParseJsonText(std::string_view text, std::string_view path, nlohmann::json& out);
+// Sets what `visit` lists from a JSON object of fields, read as a scene file's component fields are
+// (same kinds, same log lines, unknown keys reported). For records outside a scene, such as a
+// controller file's state behaviours: references have nothing to point at there, so a reference
+// field is reported and left empty.
+// `reporter` opens the log lines, e.g. "Animator : Load".
+void ReadJsonFields(const nlohmann::json& fields, const std::function<void(FieldVisitor&)>& visit,
+                    const std::string& where, const std::string& reporter);
+
 // A JSON file of the data folder, parsed once and kept (templates are copied many times).
 // Null, with a log line, when the file is missing, refused or not JSON.
 const nlohmann::json* LoadJsonResource(std::string_view path);

@@ -16,6 +16,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/text_label.h"
 #include "snowball/ball/snow_ball.h"
+#include "snowball/doors/door.h"
 #include "snowball/ball/snow_ball_shape.h"
 
 namespace Avalanche2 {
@@ -83,13 +84,12 @@ long long Autopilot::Judge(const std::vector<Sighting>& seen, float x, float rad
       case Sighting::EKind::Gate:
         // A ball wider than the gap between two gates touches both, and both count.
         if (!touches) break;
-        switch (s.operation) {
-          case '+': value = Saturate(value + s.number); break;
-          case '-': value = Saturate(value - s.number); break;
-          case 'x': value = Saturate(value * s.number); break;
-          case '/': value = s.number == 0 ? value : value / s.number; break;
-          default: break;
-        }
+        // What the door will do, worked out as the door works it out (a divisor of 0 gives 0).
+        value = Dashline2::OperationUtility::ComputeOperation(
+            static_cast<int>(Saturate(value)), s.number,
+            s.operation == 'x' || s.operation == '/' ? Dashline2::OperationType::Multiplication
+                                                     : Dashline2::OperationType::Addition,
+            s.operation == '-' || s.operation == '/');
         if (value < 1) return 0;
         break;
     }

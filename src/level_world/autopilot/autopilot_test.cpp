@@ -40,9 +40,9 @@ TEST(AutopilotTest, WeighsLanesByWhatTheyDoToTheBall) {
   const std::vector<S> heap = {{K::Heap, 5, -1, 1, '=', 40}};
   EXPECT_EQ(Autopilot::Judge(heap, 0, 0.5f, 50), 90);
   EXPECT_EQ(Autopilot::Judge(heap, 0, 0.5f, 30), 27);
-  // A hole is death; division by zero leaves the value; huge products saturate.
+  // A hole is death; a division by zero leaves nothing, as the door computes it; huge products saturate.
   EXPECT_EQ(Autopilot::Judge({{K::Hole, 5, -1, 1, '+', 0}}, 0, 0.5f, 100), 0);
-  EXPECT_EQ(Autopilot::Judge({{K::Gate, 5, -5, 5, '/', 0}}, 0, 0.5f, 7), 7);
+  EXPECT_EQ(Autopilot::Judge({{K::Gate, 5, -5, 5, '/', 0}}, 0, 0.5f, 7), 0);
   EXPECT_EQ(Autopilot::Judge({{K::Gate, 5, -5, 5, 'x', 2147483647}}, 0, 0.5f, 2147483647), 2147483647);
 }
 

@@ -27,33 +27,6 @@ void Joint::OnDisable() {
   system_ = nullptr;
 }
 
-void Joint::VisitFields(FieldVisitor& v) {
-  v("connectedBody", connectedBody);
-  v("anchor", anchor);
-  v("axis", axis);
-  v("enableCollision", enableCollision);
-}
-
-void HingeJoint::VisitFields(FieldVisitor& v) {
-  Joint::VisitFields(v);
-  v("useLimits", useLimits);
-  v("limits", limits);
-}
-
-void CharacterJoint::VisitFields(FieldVisitor& v) {
-  Joint::VisitFields(v);
-  v("swingAxis", swingAxis);
-  v("lowTwistLimit", lowTwistLimit);
-  v("highTwistLimit", highTwistLimit);
-  v("swing1Limit", swing1Limit);
-  v("swing2Limit", swing2Limit);
-}
-
-void Ragdoll::VisitFields(FieldVisitor& v) {
-  v("bodies", bodies);
-  v("startLimp", startLimp);
-}
-
 void Ragdoll::Awake() {
   if (bodies.empty()) {
     for (Rigidbody* rb : GetComponentsInChildren<Rigidbody>(true)) bodies.emplace_back(rb);

@@ -38,7 +38,7 @@ class Joint : public Component {
   // True while Bullet holds the constraint.
   bool isConnected() const { return proxy_ != nullptr && connected_; }
 
-  void VisitFields(FieldVisitor& v) override;
+  SNOWROLL_FIELDS(Component, connectedBody, anchor, axis, enableCollision)
   void OnEnable() final;
   void OnDisable() final;
 
@@ -59,7 +59,7 @@ class HingeJoint final : public Joint {
  public:
   bool useLimits = false;
   JointLimits limits;
-  void VisitFields(FieldVisitor& v) override;
+  SNOWROLL_FIELDS(Joint, useLimits, limits)
 };
 
 // A ball joint for limbs: twists about `axis` within [lowTwistLimit, highTwistLimit] (Bullet
@@ -74,7 +74,7 @@ class CharacterJoint final : public Joint {
   float highTwistLimit = 70;
   float swing1Limit = 40;
   float swing2Limit = 40;
-  void VisitFields(FieldVisitor& v) override;
+  SNOWROLL_FIELDS(Joint, swingAxis, lowTwistLimit, highTwistLimit, swing1Limit, swing2Limit)
 };
 
 // A set of bodies that is animated (kinematic, colliders off) until GoLimp makes every one of
@@ -91,7 +91,7 @@ class Ragdoll final : public Component {
   void GoLimp();
   void SetAnimated();
 
-  void VisitFields(FieldVisitor& v) override;
+  SNOWROLL_FIELDS(Component, bodies, startLimp)
   void Awake() override;
 
  private:

@@ -101,17 +101,4 @@ Ray Camera::ScreenPointToRay(const Vector3& screen, Vector2 screenSize) const {
   return ViewportPointToRay(ScreenToViewportPoint(screen, screenSize), screenSize);
 }
 
-void Camera::VisitFields(FieldVisitor& v) {
-  v("fieldOfView", fieldOfView);
-  v("nearClipPlane", nearClipPlane);
-  v("farClipPlane", farClipPlane);
-  v("clearFlags", clearFlags);
-  v("backgroundColor", backgroundColor);
-  v("rect", rect);
-  v("depth", depth);
-  v("cullingMask", cullingMask);
-  v("orthographic", orthographic);
-  v("orthographicSize", orthographicSize);
-}
-
 }  // namespace engine

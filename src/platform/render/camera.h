@@ -14,6 +14,7 @@
 namespace engine {
 
 enum class ECameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
+SNOWROLL_ENUM(ECameraClearFlags, Skybox, SolidColor, Depth, Nothing)
 
 class Camera final : public Component {
   SNOWROLL_COMPONENT("Camera")
@@ -70,7 +71,8 @@ class Camera final : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
-  void VisitFields(FieldVisitor& v) override;
+  SNOWROLL_FIELDS(Component, fieldOfView, nearClipPlane, farClipPlane, clearFlags, backgroundColor, rect, depth,
+                  cullingMask, orthographic, orthographicSize)
 };
 
 }  // namespace engine

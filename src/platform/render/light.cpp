@@ -26,12 +26,6 @@ Light* Light::Sun() {
   return FirstInCurrentWorld<Light>([](const Light& l) { return l.type == ELightType::Directional; });
 }
 
-void Light::VisitFields(FieldVisitor& v) {
-  v("type", type);
-  v("color", color);
-  v("intensity", intensity);
-}
-
 void EnvironmentSettings::VisitFields(FieldVisitor& v) {
   v("ambientSkyColor", ambientSkyColor);
   v("ambientGroundColor", ambientGroundColor);

@@ -9,6 +9,7 @@
 namespace engine {
 
 enum class ELightType { Spot = 0, Directional = 1, Point = 2 };
+SNOWROLL_ENUM(ELightType, Spot, Directional, Point)
 
 // A directional light shining along its transform's forward axis. Only directional lights
 // light the scene; the first enabled one of the current world is used.
@@ -27,7 +28,7 @@ class Light final : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
-  void VisitFields(FieldVisitor& v) override;
+  SNOWROLL_FIELDS(Component, type, color, intensity)
 };
 
 struct EnvironmentSettings {

@@ -45,17 +45,4 @@ bool TextLabel::PrepareDraw(const CameraView&, DrawItem& out) {
   return true;
 }
 
-void TextLabel::VisitFields(FieldVisitor& v) {
-  RendererComponent::VisitFields(v);
-  v("text", text);
-  v("font", font);
-  v("fontSize", fontSize);
-  v("characterSize", characterSize);
-  v("color", color);
-  v("fontStyle", fontStyle);
-  v("anchor", anchor);
-  v("richText", richText);
-  v("lineSpacing", lineSpacing);
-}
-
 }  // namespace engine

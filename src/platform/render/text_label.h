@@ -31,7 +31,7 @@ class TextLabel final : public RendererComponent {
 
   bool PrepareDraw(const CameraView& view, DrawItem& out) override;
   std::shared_ptr<Material> DefaultMaterial() const override;
-  void VisitFields(FieldVisitor& v) override;
+  SNOWROLL_FIELDS(RendererComponent, text, font, fontSize, characterSize, color, fontStyle, anchor, richText, lineSpacing)
 
  private:
   Mesh quad_;

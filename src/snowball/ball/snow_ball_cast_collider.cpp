@@ -55,11 +55,6 @@ bool SnowBall_BoxCastCollider::CastCollider(engine::Collider*& hitCollider, cons
   return true;
 }
 
-void SnowBall_BoxCastCollider::VisitFields(engine::FieldVisitor& v) {
-  SnowBall_CastColliderBase::VisitFields(v);
-  v("boxCollider", boxCollider);
-}
-
 bool SnowBall_SphereCastCollider::CastCollider(engine::Collider*& hitCollider, const Vector3& position,
                                                const Vector3& direction, float length) {
   if (!sphereCollider) return false;
@@ -69,11 +64,6 @@ bool SnowBall_SphereCastCollider::CastCollider(engine::Collider*& hitCollider, c
   if (hits.empty()) return false;
   hitCollider = hits.front().collider;
   return true;
-}
-
-void SnowBall_SphereCastCollider::VisitFields(engine::FieldVisitor& v) {
-  SnowBall_CastColliderBase::VisitFields(v);
-  v("sphereCollider", sphereCollider);
 }
 
 void SnowBall_DebugCastCollider::OnHit(engine::Collider& other) {

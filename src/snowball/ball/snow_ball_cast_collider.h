@@ -55,7 +55,7 @@ class SnowBall_BoxCastCollider : public SnowBall_CastColliderBase {
   engine::Vector3 HalfExtents() const;
   bool CastCollider(engine::Collider*& hitCollider, const engine::Vector3& position, const engine::Vector3& direction,
                     float length) override;
-  void VisitFields(engine::FieldVisitor& v) override;
+  SNOWROLL_FIELDS(SnowBall_CastColliderBase, boxCollider)
 };
 
 class SnowBall_SphereCastCollider : public SnowBall_CastColliderBase {
@@ -64,7 +64,7 @@ class SnowBall_SphereCastCollider : public SnowBall_CastColliderBase {
 
   bool CastCollider(engine::Collider*& hitCollider, const engine::Vector3& position, const engine::Vector3& direction,
                     float length) override;
-  void VisitFields(engine::FieldVisitor& v) override;
+  SNOWROLL_FIELDS(SnowBall_CastColliderBase, sphereCollider)
 };
 
 class SnowBall_DebugCastCollider final : public SnowBall_BoxCastCollider {

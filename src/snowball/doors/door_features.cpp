@@ -42,22 +42,12 @@ void Door_ValueFeature_RendererMaterial::SetMaterial(std::shared_ptr<engine::Mat
   if (rendererComponent) rendererComponent->SetSharedMaterial(std::move(material));
 }
 
-void Door_ValueFeature_RendererMaterial::VisitFields(engine::FieldVisitor& v) {
-  Door_ValueFeature_MaterialBase::VisitFields(v);
-  v("rendererComponent", rendererComponent);
-}
-
 std::shared_ptr<engine::Material> Door_ValueFeature_TextMaterial::Material() const {
   return text ? text->sharedMaterial() : nullptr;
 }
 
 void Door_ValueFeature_TextMaterial::SetMaterial(std::shared_ptr<engine::Material> material) {
   if (text) text->SetSharedMaterial(std::move(material));
-}
-
-void Door_ValueFeature_TextMaterial::VisitFields(engine::FieldVisitor& v) {
-  Door_ValueFeature_MaterialBase::VisitFields(v);
-  v("text", text);
 }
 
 void Door_ValueFeature_RefreshOnStart::Start() {

@@ -61,7 +61,7 @@ class Door_ValueFeature_RendererMaterial final : public Door_ValueFeature_Materi
   engine::Ref<engine::RendererComponent> rendererComponent;
   std::shared_ptr<engine::Material> Material() const override;
   void SetMaterial(std::shared_ptr<engine::Material> material) override;
-  void VisitFields(engine::FieldVisitor& v) override;
+  SNOWROLL_FIELDS(Door_ValueFeature_MaterialBase, rendererComponent)
 };
 
 // The label's shared font material.
@@ -72,7 +72,7 @@ class Door_ValueFeature_TextMaterial final : public Door_ValueFeature_MaterialBa
   engine::Ref<engine::TextLabel> text;
   std::shared_ptr<engine::Material> Material() const override;
   void SetMaterial(std::shared_ptr<engine::Material> material) override;
-  void VisitFields(engine::FieldVisitor& v) override;
+  SNOWROLL_FIELDS(Door_ValueFeature_MaterialBase, text)
 };
 
 // Raises the door's value event once when it starts (registered to start before the glow's hooks

@@ -226,16 +226,26 @@ void UpdatePrivacySettingsPopUpV1::OnEnable() {
     if (BriskPrivacyManager* manager = Manager()) manager->UpdatePrivacySettings(ads, analytics, age);
   });
   OnClick(backButton, [this] { Close(); });
-  OnClick(manageDataButton, [this] { OpenPage(1); });
-  OnClick(manageDataBackButton, [this] { OpenPage(0); });
-  OnClick(accessDataButton, [] {
+  ListenToDataPages(manageDataButton, manageDataBackButton, accessDataButton, deleteDataButton, partnersButton,
+                    partnersBackButton);
+}
+
+void PrivacySettingsPopUp::ListenToDataPages(const engine::Ref<engine::ui::Button>& manageData,
+                                             const engine::Ref<engine::ui::Button>& manageDataBack,
+                                             const engine::Ref<engine::ui::Button>& accessData,
+                                             const engine::Ref<engine::ui::Button>& deleteData,
+                                             const engine::Ref<engine::ui::Button>& partners,
+                                             const engine::Ref<engine::ui::Button>& partnersBack) {
+  OnClick(manageData, [this] { OpenPage(1); });
+  OnClick(manageDataBack, [this] { OpenPage(0); });
+  OnClick(accessData, [] {
     if (BriskPrivacyManager* manager = Manager()) manager->SendAccessDatasMail();
   });
-  OnClick(deleteDataButton, [] {
+  OnClick(deleteData, [] {
     if (BriskPrivacyManager* manager = Manager()) manager->SendForgetMeMail();
   });
-  OnClick(partnersButton, [this] { OpenPage(2); });
-  OnClick(partnersBackButton, [this] { OpenPage(0); });
+  OnClick(partners, [this] { OpenPage(2); });
+  OnClick(partnersBack, [this] { OpenPage(0); });
 }
 
 // --- settings, second version ----------------------------------------------------------------
@@ -258,16 +268,8 @@ void UpdatePrivacySettingsPopUpV2::Refresh() {
 void UpdatePrivacySettingsPopUpV2::OnEnable() {
   Refresh();
   OnClick(closeButton, [this] { CloseAndSavePreferences(); });
-  OnClick(manageDataButton, [this] { OpenPage(1); });
-  OnClick(manageDataBackButton, [this] { OpenPage(0); });
-  OnClick(accessDataButton, [] {
-    if (BriskPrivacyManager* manager = Manager()) manager->SendAccessDatasMail();
-  });
-  OnClick(deleteDataButton, [] {
-    if (BriskPrivacyManager* manager = Manager()) manager->SendForgetMeMail();
-  });
-  OnClick(partnersButton, [this] { OpenPage(2); });
-  OnClick(partnersBackButton, [this] { OpenPage(0); });
+  ListenToDataPages(manageDataButton, manageDataBackButton, accessDataButton, deleteDataButton, partnersButton,
+                    partnersBackButton);
 }
 
 void UpdatePrivacySettingsPopUpV2::CloseAndSavePreferences() {

@@ -67,6 +67,14 @@ class PrivacySettingsPopUp : public engine::Component {
     if (engine::ui::Button* b = button.get()) Listen(b->onClick, std::move(handler));
   }
   void AddPartnerLinks(engine::RectTransform* holder, const std::vector<std::string>& urls);
+  // The settings pages every settings pop-up shares: data management (page 1) with its access and
+  // deletion mails, and the partners (page 2), each with its way back to page 0.
+  void ListenToDataPages(const engine::Ref<engine::ui::Button>& manageData,
+                         const engine::Ref<engine::ui::Button>& manageDataBack,
+                         const engine::Ref<engine::ui::Button>& accessData,
+                         const engine::Ref<engine::ui::Button>& deleteData,
+                         const engine::Ref<engine::ui::Button>& partners,
+                         const engine::Ref<engine::ui::Button>& partnersBack);
   static bool IsOn(const engine::Ref<engine::ui::Toggle>& toggle);
   static void SetOn(const engine::Ref<engine::ui::Toggle>& toggle, bool on);
   static void Press(const engine::Ref<engine::ui::Button>& button);

@@ -48,6 +48,7 @@ usage: snowroll [options]
   --data-dir DIR        folder of the game's data (default: the data folder beside the program)
   --input FILE          scripted pointer input, JSON lines: {"time":0.5,"type":"press","x":270,"y":480}
   --record FILE         write what the player did, in the --input format
+  --audio FILE          write what a headless run heard as a WAV file (stereo, 16-bit)
   --events FILE         write game events as JSON lines ("-" for standard output)
   --screenshot FILE     write a PNG of the screen at --at seconds and exit
   --at SECONDS          game time of the screenshot (default 0)
@@ -134,6 +135,7 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
       {"--data-dir", folder(o.dataDir)},
       {"--input", text(o.inputFile)},
       {"--record", text(o.recordFile)},
+      {"--audio", text(o.audioFile)},
       {"--events", text(o.eventsFile)},
       {"--screenshot", text(o.screenshotFile)},
       {"--at", number(at, 0.0, true, "seconds from 0")},
@@ -187,6 +189,11 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args,
     o.sdk = *sdk;
   } else {
     error = sdkError;
+    return std::nullopt;
+  }
+  // In a window the sound goes to the speakers; only a headless run renders it into memory.
+  if (!o.audioFile.empty() && !o.headless) {
+    error = "--audio needs --headless";
     return std::nullopt;
   }
   if (at) o.screenshotAt = *at;

@@ -21,6 +21,7 @@ struct AppOptions {
   std::string inputFile;           // scripted pointer input (JSON lines)
   std::string eventsFile;          // game events as JSON lines; "-" is stdout
   std::string recordFile;          // what the player did, in the input script format
+  std::string audioFile;           // what a headless run heard, as a WAV file
   std::string screenshotFile;      // write a PNG and exit
   double screenshotAt = 0.0;       // game seconds
   std::optional<float> dpi;

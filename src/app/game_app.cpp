@@ -9,6 +9,7 @@
 #include "game_flow/debug_manager.h"
 #include "game_flow/level_manager.h"
 #include "level_world/autopilot/autopilot.h"
+#include "platform/audio/audio_system.h"
 #include "platform/core/frame_stats.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -23,6 +24,7 @@
 #include "platform/storage/key_value_store.h"
 #include "platform/storage/save_folder_lock.h"
 #include "sdk/core/sdk_startup_options.h"
+#include "toolkit/audio/wav_encoding.h"
 #include "toolkit/localisation/language.h"
 #include "umbrella/all_components.h"
 
@@ -84,9 +86,9 @@ int RunGame(const AppOptions& o) {
       return 2;
     }
   }
-  std::unique_ptr<OutputFile> eventsOut, recordOut, screenshotOut;
+  std::unique_ptr<OutputFile> eventsOut, recordOut, screenshotOut, audioOut;
   if (!OpenOutput(o.eventsFile, eventsOut) || !OpenOutput(o.recordFile, recordOut) ||
-      !OpenOutput(o.screenshotFile, screenshotOut)) {
+      !OpenOutput(o.screenshotFile, screenshotOut) || !OpenOutput(o.audioFile, audioOut)) {
     return 1;
   }
 
@@ -116,6 +118,7 @@ int RunGame(const AppOptions& o) {
   engine::Host host(hostOptions);
   engine::World& world = host.world();
   engine::InputSystem& input = host.input();
+  if (audioOut) host.audio().StartCapture();
 
   engine::FrameStats frameStats;
   world.SetPhaseObserver(frameStats.Observer());
@@ -187,6 +190,10 @@ int RunGame(const AppOptions& o) {
       exitCode = 1;
     }
   }
+  if (audioOut) {
+    const auto wav = UniAudio::EncodeWav(UniAudio::ToPcm16(host.audio().TakeCapture()), 2, host.audio().frequency());
+    audioOut->stream().write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+  }
   if (events) events->MarkEnd();
   world.Quit();
   if (events) events->WriteSummary();
@@ -197,7 +204,7 @@ int RunGame(const AppOptions& o) {
     screenshotOut.reset();  // leaves no file
     exitCode = 1;
   }
-  for (OutputFile* out : {eventsOut.get(), recordOut.get(), screenshotOut.get()}) {
+  for (OutputFile* out : {eventsOut.get(), recordOut.get(), screenshotOut.get(), audioOut.get()}) {
     if (!out) continue;
     if (auto failed = out->Commit()) {
       std::cerr << "snowroll: " << *failed << '\n';

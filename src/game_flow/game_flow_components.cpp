@@ -63,7 +63,6 @@ void RegisterGameFlowComponents() {
   registry.Add<OptionsMenu>();
   registry.Add<OpenOptionsMenu>();
   registry.Add<ApplicationQuitOnBackButton>();
-  registry.Add<SoundToggleButton>();
   registry.Add<SelectLanguageRadioButton>();
   registry.Add<ActiveOnGameMode>();
   registry.Add<SelectModeRadioButton>();

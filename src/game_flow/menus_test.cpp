@@ -139,18 +139,6 @@ TEST_F(MenusTest, TheBackKeySendsTheApplicationToTheBackground) {
   EXPECT_FALSE(host.world().quitRequested());
 }
 
-TEST_F(MenusTest, TheSoundToggleStoresMute) {
-  host.store().SetInt("Mute", 1);
-  auto* toggle = ToggleAt("Sound", {100, 100}, true);
-  toggle->gameObject()->AddComponent<SoundToggleButton>();
-  EXPECT_FALSE(toggle->isOn());  // the stored choice: muted
-  Tap({100, 100});
-  EXPECT_TRUE(toggle->isOn());
-  EXPECT_EQ(host.store().GetInt("Mute", -1), 0);
-  Tap({100, 100});
-  EXPECT_EQ(host.store().GetInt("Mute", -1), 1);
-}
-
 TEST_F(MenusTest, LanguageTogglesChooseTheLanguageAndShowTheChoice) {
   UniLocalisation::RegisterLocalisationComponents();
   auto* language = engine::GameObject::Create("Language")->AddComponent<UniLocalisation::Language>([](auto& l) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "sounds/sound_synth.h"
+#include "toolkit/audio/wav_encoding.h"
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (std::string_view name : soundgen::SoundNames()) {
-    const auto wav = soundgen::EncodeWav(soundgen::Synthesize(name), soundgen::kSampleRate);
+    const auto wav = UniAudio::EncodeWav(soundgen::Synthesize(name), 1, soundgen::kSampleRate);
     const fs::path file = folder / (std::string(name) + ".wav");
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));

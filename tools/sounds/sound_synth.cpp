@@ -160,6 +160,92 @@ std::vector<double> Whoosh() {
   });
 }
 
+std::vector<double> GateBad() {
+  // A gate that takes snow away: two soft notes falling a minor third, a little hollow.
+  return Render(0.4, [](double t) {
+    auto note = [](double t0, double f) {
+      if (t0 < 0) return 0.0;
+      const double w = 2.0 * kPi * f * t0;
+      return Attack(t0, 0.004) * (std::sin(w) + 0.25 * std::sin(3.0 * w)) * Decay(t0, 0.09);
+    };
+    return note(t, 523.25) + 0.9 * note(t - 0.1, 440.0);
+  });
+}
+
+std::vector<double> Bonus() {
+  // One bonus block lighting up: a short round blip (its pitch rises block by block in play).
+  return Render(0.16, [](double t) {
+    const double w = 2.0 * kPi * 784.0 * t;
+    return Attack(t, 0.003) * (std::sin(w) + 0.2 * std::sin(2.0 * w)) * Decay(t, 0.045);
+  });
+}
+
+std::vector<double> Perfect() {
+  // The perfect wall: a quick run up two octaves, then a shimmering chord.
+  const double run[] = {659.25, 783.99, 987.77, 1318.51, 1567.98};
+  return Render(1.0, [&](double t) {
+    double sum = 0;
+    for (int i = 0; i < 5; ++i) sum += 0.7 * Chime(t - 0.06 * i, run[i], 0.12);
+    const double chord = t - 0.32;
+    if (chord > 0) {
+      const double shimmer = 1.0 + 0.15 * std::sin(2.0 * kPi * 7.0 * chord);
+      sum += shimmer * (Chime(chord, 1046.5, 0.3) + Chime(chord, 1318.51, 0.3) + Chime(chord, 1567.98, 0.3)) * 0.6;
+    }
+    return sum;
+  });
+}
+
+std::vector<double> GameOver() {
+  // The run is over: three slow notes stepping down, over a soft low hum that fades.
+  const double notes[] = {392.0, 311.13, 261.63};
+  return Render(1.0, [&](double t) {
+    double sum = 0;
+    for (int i = 0; i < 3; ++i) {
+      const double local = t - 0.2 * i;
+      if (local < 0) continue;
+      const double w = 2.0 * kPi * notes[i] * local;
+      sum += Attack(local, 0.01) * (std::sin(w) + 0.3 * std::sin(2.0 * w)) * Decay(local, i == 2 ? 0.3 : 0.15);
+    }
+    const double hum = 0.3 * std::sin(2.0 * kPi * 130.81 * t) * Attack(t, 0.05) * Decay(t, 0.35);
+    return sum + hum;
+  });
+}
+
+// The music: eight seconds at 120 beats a minute (four bars of four), made to loop. A soft pad
+// holds each bar's chord, a plucked arpeggio walks through it in eighths and a muffled kick marks
+// the beats. Every note dies away inside the loop, so the end meets the start without a seam.
+std::vector<double> Music() {
+  constexpr double kBeat = 0.5;
+  // C, A minor, F, G: the chords' notes in Hz.
+  const double chords[4][3] = {{261.63, 329.63, 392.0}, {220.0, 261.63, 329.63}, {174.61, 220.0, 261.63},
+                               {196.0, 246.94, 293.66}};
+  return Render(16 * kBeat, [&](double t) {
+    const int bar = std::min(3, static_cast<int>(t / (4 * kBeat)));
+    const double inBar = t - bar * 4 * kBeat;
+    const double* chord = chords[bar];
+    // Pad: rises and falls within its bar.
+    const double padEnvelope = std::pow(std::sin(kPi * inBar / (4 * kBeat)), 2.0);
+    double pad = 0;
+    for (int k = 0; k < 3; ++k) pad += std::sin(2.0 * kPi * chord[k] * t) + 0.3 * std::sin(2.0 * kPi * chord[k] * 2.002 * t);
+    pad *= 0.12 * padEnvelope;
+    // Arpeggio: eighths, up the chord and the octave, then back. Each note rings on under the
+    // next one; the loop's first note hears the tail of its last.
+    const int step = std::min(31, static_cast<int>(t / (kBeat / 2)));
+    const double local = t - step * (kBeat / 2);
+    auto noteOf = [&](int index) {
+      const int pattern[8] = {0, 1, 2, 3, 2, 1, 0, 1};
+      const double* c = chords[(index / 8) % 4];
+      const int which = pattern[index % 8];
+      return which == 3 ? c[0] * 4.0 : c[which] * 2.0;
+    };
+    const double pluck = 0.35 * (Chime(local, noteOf(step), 0.08) + Chime(local + kBeat / 2, noteOf((step + 31) % 32), 0.08));
+    // Kick: a short falling thump on every beat.
+    const double beatLocal = std::fmod(t, kBeat);
+    const double kick = 0.5 * std::sin(2.0 * kPi * Glide(110, 50, beatLocal, 0.08) * beatLocal) * Decay(beatLocal, 0.06);
+    return pad + pluck + kick;
+  });
+}
+
 // To 16 bits at a common loudness, with 3 ms fades so no clip starts or stops with a click.
 std::vector<int16_t> Finalise(std::vector<double> signal) {
   double mean = 0;
@@ -182,21 +268,14 @@ std::vector<int16_t> Finalise(std::vector<double> signal) {
   return out;
 }
 
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-void PutU16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void PutTag(std::vector<uint8_t>& out, std::string_view tag) { out.insert(out.end(), tag.begin(), tag.end()); }
-
 struct Sound {
   std::string_view name;
   std::vector<double> (*make)();
 };
-constexpr Sound kSounds[] = {{"absorb", Absorb}, {"hit", Hit},     {"door", Door}, {"crush", Crush},
-                             {"finish", Finish}, {"click", Click}, {"coin", Coin}, {"whoosh", Whoosh}};
+constexpr Sound kSounds[] = {{"absorb", Absorb},     {"hit", Hit},       {"door", Door},       {"crush", Crush},
+                             {"finish", Finish},     {"click", Click},   {"coin", Coin},       {"whoosh", Whoosh},
+                             {"gate_bad", GateBad},  {"bonus", Bonus},   {"perfect", Perfect}, {"gameover", GameOver},
+                             {"music", Music}};
 
 }  // namespace
 
@@ -209,31 +288,13 @@ const std::vector<std::string_view>& SoundNames() {
   return names;
 }
 
+bool IsLoop(std::string_view name) { return name == "music"; }
+
 std::vector<int16_t> Synthesize(std::string_view name) {
   for (const Sound& sound : kSounds) {
     if (sound.name == name) return Finalise(sound.make());
   }
   return {};
-}
-
-std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int sampleRate) {
-  const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
-  std::vector<uint8_t> out;
-  out.reserve(44 + dataBytes);
-  PutTag(out, "RIFF");
-  PutU32(out, 36 + dataBytes);
-  PutTag(out, "WAVEfmt ");
-  PutU32(out, 16);  // format chunk size
-  PutU16(out, 1);   // PCM
-  PutU16(out, 1);   // mono
-  PutU32(out, static_cast<uint32_t>(sampleRate));
-  PutU32(out, static_cast<uint32_t>(sampleRate) * 2);  // bytes per second
-  PutU16(out, 2);                                      // bytes per frame
-  PutU16(out, 16);                                     // bits per sample
-  PutTag(out, "data");
-  PutU32(out, dataBytes);
-  for (int16_t s : samples) PutU16(out, static_cast<uint16_t>(s));
-  return out;
 }
 
 }  // namespace soundgen

@@ -1,5 +1,5 @@
-// The game's sound effects, synthesised: each one a short mono clip at 22050 Hz, made the same
-// way every time (fixed seeds), so the generated files only change when this code does.
+// The game's sounds, synthesised: short mono effects and one music loop at 22050 Hz, made the
+// same way every time (fixed seeds), so the generated files only change when this code does.
 #pragma once
 
 #include <cstdint>
@@ -10,13 +10,14 @@ namespace soundgen {
 
 inline constexpr int kSampleRate = 22050;
 
-// absorb, hit, door, crush, finish, click, coin, whoosh.
+// absorb, hit, door (a good gate), crush, finish, click, coin (a gem), whoosh (a jump), gate_bad,
+// bonus (one bonus block), perfect, gameover, and music (an 8 s loop).
 const std::vector<std::string_view>& SoundNames();
 
 // 16-bit samples of the named sound; empty for a name that is not one of ours.
 std::vector<int16_t> Synthesize(std::string_view name);
 
-// A mono 16-bit PCM WAV file.
-std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int sampleRate);
+// The sounds' names that are effects: at most a second long. The rest loop.
+bool IsLoop(std::string_view name);
 
 }  // namespace soundgen

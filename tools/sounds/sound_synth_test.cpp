@@ -10,6 +10,7 @@
 #include <set>
 
 #include "platform/audio/audio_clip.h"
+#include "toolkit/audio/wav_encoding.h"
 
 namespace soundgen {
 namespace {
@@ -22,7 +23,9 @@ TEST(SoundSynthTest, EverySoundIsShortCleanAndAtTheCommonLoudness) {
     const auto s = Synthesize(name);
     ASSERT_FALSE(s.empty());
     EXPECT_GE(Seconds(s), 0.03);
-    EXPECT_LE(Seconds(s), 1.0);
+    if (!IsLoop(name)) {
+      EXPECT_LE(Seconds(s), 1.0);
+    }
     int peak = 0;
     double mean = 0;
     for (int16_t v : s) {
@@ -44,13 +47,13 @@ TEST(SoundSynthTest, SoundsAreDistinctAndTheSameEveryTime) {
     EXPECT_EQ(Synthesize(name), Synthesize(name)) << name;
     EXPECT_TRUE(seen.insert(Synthesize(name)).second) << name;
   }
-  EXPECT_EQ(seen.size(), 8u);
+  EXPECT_EQ(seen.size(), SoundNames().size());
   EXPECT_TRUE(Synthesize("trumpet").empty());
 }
 
 TEST(SoundSynthTest, WavDecodesToTheSameSamples) {
   const auto samples = Synthesize("coin");
-  const auto wav = EncodeWav(samples, kSampleRate);
+  const auto wav = UniAudio::EncodeWav(samples, 1, kSampleRate);
   const auto path = std::filesystem::temp_directory_path() / "snowroll_soundgen_coin.wav";
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()),
                                               static_cast<std::streamsize>(wav.size()));
@@ -70,7 +73,7 @@ TEST(SoundSynthTest, DataSoundsAreCurrent) {
     std::ifstream file(path, std::ios::binary);
     ASSERT_TRUE(file) << path << " is missing: run snowroll_sounds";
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(bytes, EncodeWav(Synthesize(name), kSampleRate)) << path << " is stale: run snowroll_sounds";
+    EXPECT_EQ(bytes, UniAudio::EncodeWav(Synthesize(name), 1, kSampleRate)) << path << " is stale: run snowroll_sounds";
   }
 }
 

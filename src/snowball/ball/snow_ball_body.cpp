@@ -42,6 +42,7 @@ void SnowBall_Body::Jump(float velocityY, float velocityZ, float dragZ) {
   jumpHorizontalDrag = dragZ;
   UniHaptics::HapticFeedbackManager::TriggerHapticFeedback(UniHaptics::EHapticFeedbackType::Medium);
   engine::EventLog::Record("ballJump", {{"velocityY", velocityY}, {"velocityZ", velocityZ}});
+  onJump();
 }
 
 void SnowBall_Body::FixedUpdate() {

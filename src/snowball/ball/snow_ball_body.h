@@ -44,8 +44,9 @@ class SnowBall_Body final : public engine::Component {
   void Teleport(const engine::Vector3& position);
   void HorizontalPlaneBounce(const engine::Vector3& velocity, float drag);
   // Upward speed `velocityY` (world y), a forward push `velocityZ` in the referential that decays
-  // at `dragZ` per second, and a Medium haptic pulse.
+  // at `dragZ` per second, and a Medium haptic pulse; then onJump.
   void Jump(float velocityY, float velocityZ, float dragZ);
+  engine::Event<> onJump;
 
   void FixedUpdate() override;
   void VisitFields(engine::FieldVisitor& v) override;

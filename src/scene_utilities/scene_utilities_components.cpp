@@ -5,6 +5,7 @@
 #include "scene_utilities/animator_helpers.h"
 #include "scene_utilities/display_settings.h"
 #include "scene_utilities/emissive_glow.h"
+#include "scene_utilities/fill_bar.h"
 #include "scene_utilities/interface_layout.h"
 #include "scene_utilities/render_ordering.h"
 
@@ -37,6 +38,7 @@ void RegisterSceneUtilitiesComponents() {
   // Hooks save their renderer's colour before the controller groups them.
   registry.Add<EmissiveIntensityHook>(-50);
   registry.Add<EmissiveIntensityController>();
+  RegisterFillBarComponents();
 
   auto& behaviours = engine::StateMachineBehaviourRegistry::Instance();
   behaviours.Add<StateMachineBehaviour_SelectActivatorIndexByAnimator>();

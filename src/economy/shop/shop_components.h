@@ -1,0 +1,6 @@
+// Registers the shop's components (and its state behaviour) with the registries.
+#pragma once
+
+namespace UniSkin {
+void RegisterShopComponents();
+}

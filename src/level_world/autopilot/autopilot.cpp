@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "game_flow/game.h"
+#include "game_flow/menu_button.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
@@ -15,6 +16,10 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/render/text_label.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
 #include "snowball/ball/snow_ball.h"
 #include "snowball/doors/door.h"
 #include "snowball/ball/snow_ball_shape.h"
@@ -32,6 +37,42 @@ const engine::TextLabel* LabelOf(const engine::GameObject* go) {
   if (auto* label = go->GetComponentInChildren<engine::TextLabel>()) return label;
   const engine::Transform* parent = go->transform()->parent();
   return parent ? parent->gameObject()->GetComponentInChildren<engine::TextLabel>() : nullptr;
+}
+
+// The game's buttons a player can press now: shown, interactable and catching the pointer.
+std::vector<const engine::RectTransform*> TappableButtons(const engine::World& world) {
+  std::vector<const engine::RectTransform*> found;
+  for (engine::GameObject* root : world.RootObjects()) {
+    for (GameFramework::MenuButton* menu : root->GetComponentsInChildren<GameFramework::MenuButton>()) {
+      const engine::ui::Button* button = menu->Button();
+      if (!menu->isActiveAndEnabled() || !button || !button->isActiveAndEnabled() || !button->IsInteractable()) continue;
+      const engine::ui::Graphic* graphic =
+          button->targetGraphic ? button->targetGraphic.get() : button->GetComponent<engine::ui::Graphic>();
+      const auto* rect = button->GetComponent<engine::RectTransform>();
+      if (!graphic || !graphic->raycastTarget || !rect || !engine::CanvasGroup::GroupsAllowRaycasts(button->gameObject())) continue;
+      found.push_back(rect);
+    }
+  }
+  return found;
+}
+
+// Where to tap on the level-completed screen: `middle` (where the reward's offer and claim sit)
+// when a button is there; otherwise the button nearest to it (the refusal of a reward whose ad
+// cannot be watched), or `middle` while none is shown yet.
+engine::Vector2 RewardTapPoint(const engine::World& world, engine::Vector2 middle) {
+  const auto buttons = TappableButtons(world);
+  const engine::RectTransform* nearest = nullptr;
+  float best = 1e30f;
+  for (const engine::RectTransform* rect : buttons) {
+    if (engine::RectTransformUtility::RectangleContainsScreenPoint(*rect, middle)) return middle;
+    const engine::Vector2 at = engine::RectTransformUtility::PivotScreenPoint(*rect);
+    const float d = (at.x - middle.x) * (at.x - middle.x) + (at.y - middle.y) * (at.y - middle.y);
+    if (d < best) {
+      best = d;
+      nearest = rect;
+    }
+  }
+  return nearest ? engine::RectTransformUtility::PivotScreenPoint(*nearest) : middle;
 }
 
 float PixelsPerCentimeter() {
@@ -163,7 +204,7 @@ void Autopilot::Update() {
     if (fingerDown_) Release();
     const bool ended = game->IsGameOver() || game->IsLevelCompleted();
     if (waited_ >= tapDelay && (game->IsCover() || (ended && game->CanRestart()))) {
-      Tap();
+      Tap(game->IsLevelCompleted());
       waited_ = 0;
     }
     return;
@@ -220,10 +261,11 @@ void Autopilot::Steer(float ballX, float targetX) {
                  engine::kScriptTouchSurface, finger_});
 }
 
-void Autopilot::Tap() {
+void Autopilot::Tap(bool levelCompleted) {
   engine::InputSystem* input = engine::InputSystem::Current();
   if (!input) return;
   finger_ = {engine::Screen::width() / 2.0f, engine::Screen::height() * 0.45f};
+  if (levelCompleted) finger_ = RewardTapPoint(*world(), finger_);
   input->Inject({engine::InputEvent::EType::Press, engine::InputEvent::EDevice::Finger, kFingerId,
                  engine::kScriptTouchSurface, finger_});
   fingerDown_ = true;

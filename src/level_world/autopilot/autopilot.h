@@ -58,7 +58,8 @@ class Autopilot final : public engine::Component {
 
   std::vector<Sighting> Look(const engine::Vector3& ball, float radius) const;
   void Steer(float ballX, float targetX);
-  void Tap();
+  // On the level-completed screen the reward's buttons take the tap (see RewardTapPoint).
+  void Tap(bool levelCompleted);
   void Release();
 
   float waited_ = 0;

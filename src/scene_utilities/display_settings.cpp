@@ -5,13 +5,22 @@
 #include "game_flow/singleton.h"
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"
+#include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/scene/scene_manager.h"
 
 namespace UniUtilities {
 
 void SetScreenResolution::Awake() {
-  if (!UniSingleton::Claim(instance, this)) return;
+  // The instance persists for the whole process, so each later scene load (a restart reloads the
+  // scene) brings a copy that finds it: that copy is expected and gives way without a word. Two
+  // copies woken in the same frame are two in one scene, a mistake worth the warning.
+  const SetScreenResolution* live = instance.get();
+  const bool fromALaterScene = live && live != this && live->awakeFrame_ != engine::Time::frameCount();
+  if (!UniSingleton::Claim(instance, this, fromALaterScene ? UniSingleton::EDuplicate::Silent : UniSingleton::EDuplicate::Warn)) {
+    return;
+  }
+  awakeFrame_ = engine::Time::frameCount();
   if (!transform()->parent()) engine::DontDestroyOnLoad(gameObject());
   const int width = engine::Screen::width();
   const int height = engine::Screen::height();

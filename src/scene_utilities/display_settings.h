@@ -18,8 +18,8 @@ struct Quality {
 };
 
 // Renders at `percent` of the screen's height (within [minScreenHeight, maxScreenHeight]) and the
-// screen's proportions, once per process: the first one persists across scene loads and later
-// copies give way.
+// screen's proportions, once per process: the first one persists across scene loads and the copy
+// every later scene brings gives way silently (two copies in one scene still warn).
 class SetScreenResolution final : public engine::Component {
   SNOWROLL_COMPONENT("SetScreenResolution")
 
@@ -40,6 +40,9 @@ class SetScreenResolution final : public engine::Component {
   SNOWROLL_FIELDS(engine::Component, percent, maxScreenHeight, minScreenHeight)
   void Awake() override;
   void OnDestroy() override;
+
+ private:
+  int awakeFrame_ = -1;  // the frame the instance woke in: copies woken later came with a later scene
 };
 
 class SetApplicationTargetFramerate final : public engine::Component {

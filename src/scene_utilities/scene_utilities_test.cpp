@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "game_flow/uni_time.h"
 #include "platform/core/application.h"
@@ -59,6 +60,27 @@ TEST_F(SceneUtilitiesTest, TheResolutionChangesOncePerProcess) {
   EXPECT_TRUE(later->gameObject()->IsDestroyRequested());
   EXPECT_EQ(engine::Screen::height(), 1440);
   EXPECT_EQ(SetScreenResolution::Instance(), first);
+}
+
+TEST_F(SceneUtilitiesTest, TheCopyEachSceneReloadBringsGivesWayToThePersistingOneWithoutAWarning) {
+  engine::Screen::SetSize(1080, 1920);
+  // The scene: one object holding the component, as every scene file has it.
+  world.SetSceneLoader([](engine::World&, const std::string&) {
+    engine::GameObject::Create("Screen Resolution")->AddComponent<SetScreenResolution>();
+  });
+  world.RequestSceneLoad("game");
+  world.Step(1);
+  SetScreenResolution* first = SetScreenResolution::Instance();
+  ASSERT_NE(first, nullptr);
+  engine::LogCapture log;
+  for (int reload = 0; reload < 2; ++reload) {
+    world.RequestSceneLoad("game");
+    world.Step(2);
+  }
+  EXPECT_EQ(SetScreenResolution::Instance(), first) << "kept across the loads";
+  EXPECT_EQ(engine::Screen::height(), 1440) << "changed once";
+  EXPECT_FALSE(log.Contains("A singleton can only be instantiated once!")) << "an expected copy is no duplicate";
+  EXPECT_EQ(world.RootObjects().size(), 1u) << "each reload's copy removed itself";
 }
 
 TEST_F(SceneUtilitiesTest, TheFrameRateAndLowEndRemovalFollowTheQualityFlag) {

@@ -101,11 +101,73 @@ void JumpPad(Pattern& p, float z) {
                                                       {"components", json::array({json{{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}, {"size", Vec(10, 1.5f, 2.5f)}}}},
                                                                                   json{{"type", "JumpPad_JumpTrigger"}}})}}})}});
 }
+// A checkpoint gate across the track at z: a respawn, or a continue, brings the ball back here.
+void Checkpoint(Pattern& p, float z) {
+  p.objects.push_back(Template("templates/track/checkpoint.json", "Checkpoint", Vec(0, 0, z)));
+}
+// An invisible volume that kills the ball on contact once the game has started.
+json DeathVolume(json position, json size) {
+  return {{"name", "Death Volume"},
+          {"position", std::move(position)},
+          {"components", json::array({json{{"type", "DeathTrigger"}},
+                                      json{{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}, {"size", std::move(size)}}}},
+                                      json{{"type", "DeathTrigger_Trigger"}}})}};
+}
 // A side wall that narrows the corridor: its inner edge at `inner` (negative: the left side).
 void Narrow(Pattern& p, float inner, float z0, float z1) {
   const float outer = inner < 0 ? -6.1f : 6.1f;
   const float cx = (inner + outer) / 2, w = std::abs(outer - inner);
   p.objects.push_back(Box("Narrowing", Vec(cx, 0.6f, (z0 + z1) / 2), Vec(w, 1.2f, z1 - z0), "materials/rail.json", true));
+}
+
+// Gems, hovering at the ball's height: `count` of them from (x0, z0) to (x1, z1), the line bent
+// sideways by `bulge` at its middle (an arc; 0 keeps it straight) and lifted by `rise` (an arc
+// over a jump).
+void Gems(Pattern& p, float x0, float z0, float x1, float z1, int count, float bulge = 0, float rise = 0) {
+  for (int i = 0; i < count; ++i) {
+    const float t = count == 1 ? 0.5f : static_cast<float>(i) / static_cast<float>(count - 1);
+    const float arc = 4 * t * (1 - t);
+    p.objects.push_back(Template("templates/track/gem.json", "Gem",
+                                 Vec(x0 + (x1 - x0) * t + bulge * arc, rise * arc, z0 + (z1 - z0) * t)));
+  }
+}
+
+// Where each pattern keeps its gems. The gentle openers carry a short row; the hazards that
+// later levels bring carry rows and arcs along their safe lines, so later levels pay more.
+void AddGems(Pattern& p) {
+  static const std::map<std::string, std::function<void(Pattern&)>> gems = {
+      {"snow_lane_center", [](Pattern& q) { Gems(q, 0, 35.5f, 0, 38.5f, 3); }},
+      {"snow_lanes_sides", [](Pattern& q) { Gems(q, 0, 10, 0, 30, 5); }},
+      {"snow_zigzag", [](Pattern& q) { Gems(q, 0, 1.5f, 0, 4.5f, 3); }},
+      {"heaps_small_row", [](Pattern& q) { Gems(q, 0, 5, 0, 12, 4); }},
+      {"heaps_small_scatter", [](Pattern& q) { Gems(q, 0, 38.5f, 0, 42.5f, 3); }},
+      {"heaps_medium_pair", [](Pattern& q) { Gems(q, -2.5f, 30, -2.5f, 40, 5); }},
+      {"heaps_large_center", [](Pattern& q) { Gems(q, 0, 6, 0, 20, 6); }},
+      {"heaps_mixed", [](Pattern& q) { Gems(q, 2, 26, -1, 38, 6, 2); Gems(q, -1, 46, -1, 50, 3); }},
+      {"wall_left_10", [](Pattern& q) { Gems(q, -3, 26, -3, 34, 4); }},
+      {"wall_right_25", [](Pattern& q) { Gems(q, 3, 26, 3, 34, 4); }},
+      {"wall_center_50", [](Pattern& q) { Gems(q, 0, 4, 0, 15, 5, 2.5f); Gems(q, 0, 27, 0, 36, 4); }},
+      {"walls_choice_15_60", [](Pattern& q) { Gems(q, -3, 27, 3, 37, 6, 2); }},
+      {"walls_triple_20_80_200", [](Pattern& q) { Gems(q, 3.5f, 8, 3.5f, 18, 4); Gems(q, -3.5f, 31, 3.5f, 41, 7, 2); }},
+      {"walls_slalom_40", [](Pattern& q) { Gems(q, 3, 19, -3, 23, 4); Gems(q, -3, 33, 3, 37, 4); Gems(q, 0, 48, 0, 50.5f, 2); }},
+      {"gates_add10_sub10", [](Pattern& q) { Gems(q, 0, 5, 0, 14, 4); }},
+      {"gates_add20_mul2", [](Pattern& q) { Gems(q, 0, 5, 0, 14, 4); }},
+      {"gates_div2_mul3", [](Pattern& q) { Gems(q, 0, 5, 0, 14, 4); Gems(q, -2.5f, 26, 2.5f, 33, 5, 1.5f); }},
+      {"gates_sub5_div3", [](Pattern& q) { Gems(q, 0, 5, 0, 14, 4); Gems(q, 2.5f, 26, -2.5f, 33, 5, -1.5f); }},
+      {"gates_mul2_add50", [](Pattern& q) { Gems(q, 0, 5, 0, 14, 4); }},
+      {"gates_sub30_add30", [](Pattern& q) { Gems(q, -3, 28, 3, 36, 6, 2); }},
+      {"gate_add15", [](Pattern& q) { Gems(q, 0, 5, 0, 11, 3); }},
+      {"gate_mul2", [](Pattern& q) { Gems(q, 0, 5, 0, 11, 3); }},
+      {"gate_sub20", [](Pattern& q) { Gems(q, 0, 27, 0, 34, 4); }},
+      {"narrowing_center", [](Pattern& q) { Gems(q, -2, 13, -2, 31, 7, 4); }},
+      {"narrowing_left", [](Pattern& q) { Gems(q, -1, 13, -1, 31, 6); }},
+      {"jump_pad", [](Pattern& q) { Gems(q, 0, 13, 0, 27, 6, 0, 2.5f); }},
+      {"ramp_up", [](Pattern& q) { Gems(q, 2.5f, 40, 2.5f, 46, 3); }},
+      {"gap_left", [](Pattern& q) { Gems(q, 1.5f, 12, 1.5f, 28, 6, 2.5f); }},
+      {"gap_right", [](Pattern& q) { Gems(q, -1.5f, 12, -1.5f, 28, 6, -2.5f); }},
+      {"gap_center", [](Pattern& q) { Gems(q, -3.8f, 14, -3.8f, 30, 5, -1); Gems(q, 3.8f, 14, 3.8f, 30, 5, 1); }},
+  };
+  if (auto it = gems.find(p.name); it != gems.end()) it->second(p);
 }
 
 // Builds a pattern file: the root with LevelPattern, the end marker, the floor (split around
@@ -136,11 +198,7 @@ json Build(const Pattern& p) {
       if (hole->x0 > -6) floor(-6, hole->x0);
       if (hole->x1 < 6) floor(hole->x1, 6);
       const float hx = (hole->x0 + hole->x1) / 2, hw = hole->x1 - hole->x0;
-      children.push_back({{"name", "Death Volume"},
-                          {"position", Vec(hx, -6, zc)},
-                          {"components", json::array({json{{"type", "DeathTrigger"}},
-                                                      json{{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}, {"size", Vec(hw + 8, 4, z1 - z0 + 8)}}}},
-                                                      json{{"type", "DeathTrigger_Trigger"}}})}});
+      children.push_back(DeathVolume(Vec(hx, -6, zc), Vec(hw + 8, 4, z1 - z0 + 8)));
     }
   }
   children.push_back({{"name", "Snow"}, {"position", Vec(0, 0.01f, L / 2)}, {"scale", Vec(10, 1, L)},
@@ -148,6 +206,9 @@ json Build(const Pattern& p) {
   if (!p.holes.empty()) children.back()["active"] = false;  // no snow drawn over a hole
   children.push_back(Box("Rail Left", Vec(-6.3f, 0.35f, L / 2), Vec(0.4f, 0.7f, L), "materials/rail.json", false));
   children.push_back(Box("Rail Right", Vec(6.3f, 0.35f, L / 2), Vec(0.4f, 0.7f, L), "materials/rail.json", false));
+  // Beside the track, below the floor's underside, so even the biggest ball rolling along the
+  // edge never touches one; a ball pushed or jumping off the side falls into it.
+  for (float side : {-1.0f, 1.0f}) children.push_back(DeathVolume(Vec(side * 16.5f, -5, L / 2), Vec(20, 6, L)));
   for (const json& o : p.objects) children.push_back(o);
   return {{"root",
            {{"id", 1},
@@ -155,6 +216,15 @@ json Build(const Pattern& p) {
             {"components", json::array({json{{"type", "LevelPattern"}, {"fields", {{"patternEnd", {{"ref", 2}}}}}}})},
             {"children", children}}}};
 }
+
+// The patterns that open with a checkpoint gate: the gaps and the densest wall fields, which
+// only the longer, harder levels (5 on) hold, so a continue there brings the ball back just
+// before the hard stretch rather than at the start of the level.
+bool OpensWithCheckpoint(const std::string& name) {
+  return name.starts_with("gap_") || name == "walls_slalom_40" || name == "walls_triple_20_80_200" ||
+         name == "heaps_mixed";
+}
+constexpr float kCheckpointZ = 3;
 
 // The catalogue. Every pattern begins and ends with a clear stretch, so any two join.
 std::vector<Pattern> Catalogue() {
@@ -164,6 +234,7 @@ std::vector<Pattern> Catalogue() {
     p.name = std::move(name);
     p.length = length;
     fill(p);
+    if (OpensWithCheckpoint(p.name)) Checkpoint(p, kCheckpointZ);
     all.push_back(std::move(p));
   };
   // Snow.
@@ -291,6 +362,7 @@ std::vector<Pattern> Catalogue() {
     Line(p, -4, 12, -4, 32, 6);
     Line(p, 4, 12, 4, 32, 6);
   });
+  for (Pattern& p : all) AddGems(p);
   return all;
 }
 

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -75,6 +77,67 @@ TEST(LevelContentTest, LevelsLastHalfAMinuteToAMinuteAndGetHarder) {
   EXPECT_LT(hazards(1), hazards(4));
   EXPECT_LT(hazards(4), hazards(8));
   EXPECT_LE(hazards(8), hazards(12));
+}
+
+TEST(LevelContentTest, EveryPatternHasDeathVolumesBesideTheTrackAndLongerLevelsHaveCheckpoints) {
+  std::map<std::string, nlohmann::json> patterns;
+  for (const File& file : GenerateLevelContent()) {
+    if (file.path.starts_with("templates/patterns/")) patterns[file.path] = nlohmann::json::parse(file.text);
+  }
+  auto count = [](const nlohmann::json& pattern, const auto& matches) {
+    int n = 0;
+    for (const auto& child : pattern["root"]["children"]) n += matches(child) ? 1 : 0;
+    return n;
+  };
+  auto isCheckpoint = [](const nlohmann::json& o) { return o.value("template", "") == "templates/track/checkpoint.json"; };
+  for (const auto& [path, pattern] : patterns) {
+    const int beside = count(pattern, [](const nlohmann::json& o) {
+      return o.value("name", "") == "Death Volume" && std::abs(o["position"][0].get<float>()) > 6 &&
+             o["position"][1].get<float>() < -1;
+    });
+    EXPECT_EQ(beside, 2) << path;
+    // A hole in the floor always has a death volume under it.
+    if (path.find("gap_") != std::string::npos) {
+      EXPECT_GE(count(pattern, [](const nlohmann::json& o) { return o.value("name", "") == "Death Volume"; }), 3) << path;
+      EXPECT_EQ(count(pattern, isCheckpoint), 1) << "a gap opens with a checkpoint: " << path;
+    }
+  }
+  for (int level = 5; level <= kAuthoredLevels; ++level) {
+    int checkpoints = 0;
+    for (const std::string& name : AuthoredLevel(level))
+      checkpoints += count(patterns["templates/patterns/" + name + ".json"], isCheckpoint);
+    EXPECT_GE(checkpoints, 1) << "level " << level;
+  }
+}
+
+TEST(LevelContentTest, GemsLieInTheCorridorAndLaterLevelsHoldMore) {
+  std::map<std::string, int> gemsOf;
+  for (const File& file : GenerateLevelContent()) {
+    if (!file.path.starts_with("templates/patterns/")) continue;
+    const auto pattern = nlohmann::json::parse(file.text);
+    const std::string name = pattern["root"]["name"];
+    for (const auto& o : pattern["root"]["children"]) {
+      if (o.value("template", "") != "templates/track/gem.json") continue;
+      ++gemsOf[name];
+      const float x = o["position"][0], y = o["position"][1], z = o["position"][2];
+      EXPECT_LE(std::abs(x), 5.0f) << name;
+      EXPECT_GE(y, 0.0f) << name;
+      EXPECT_GT(z, 0.0f) << name;
+      EXPECT_LT(z, PatternLength(name)) << name;
+    }
+  }
+  auto gems = [&](int level) {
+    int n = 0;
+    for (const std::string& name : AuthoredLevel(level)) n += gemsOf[name];
+    return n;
+  };
+  int early = 0, late = 0;
+  for (int level = 1; level <= 4; ++level) {
+    EXPECT_GE(gems(level), 10) << "level " << level;
+    early += gems(level);
+  }
+  for (int level = 9; level <= 12; ++level) late += gems(level);
+  EXPECT_GT(late, early + early / 4);
 }
 
 }  // namespace

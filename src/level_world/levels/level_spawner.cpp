@@ -1,7 +1,5 @@
 #include "level_world/levels/level_spawner.h"
 
-#include "level_world/levels/death_trigger.h"
-
 #include <algorithm>
 #include <unordered_set>
 
@@ -183,8 +181,6 @@ void RegisterLevelComponents() {
   registry.Add<LevelSpawner>();
   registry.Add<Rail_Editor_Length>();
   registry.Add<Rail_Editor_Width>();
-  registry.Add<DeathTrigger>();
-  registry.Add<DeathTrigger_Trigger>();
 }
 
 }  // namespace Avalanche2

@@ -1,4 +1,4 @@
-// Scripted and recorded input: one JSON object per line, in game-clock seconds and window pixels
+// Scripted and recorded input: one JSON object per line, in game-clock seconds and screen pixels
 // (origin bottom left), for example
 //   {"time":0.5,"type":"press","x":270,"y":480}
 //   {"time":0.6,"type":"move","x":300,"y":480}
@@ -8,6 +8,11 @@
 // of its own (a second finger: "id":1). {"time":1,"type":"press","key":27} is a key (a code or a
 // control name such as "escape"). Times are the unscaled game clock (Time::unscaledTime), so a
 // run that pauses the game with a time scale of 0 still replays frame for frame.
+// Screen pixels are the rendering resolution (Screen::width() x Screen::height()), what the mouse
+// is converted into and what a recording holds. A scene may render below the window's size
+// (SetScreenResolution: 75 % of it in the snowball scene, so 405 x 720 in a 540 x 960 window),
+// while a --screenshot shows the window: a point read off a screenshot is multiplied by that
+// share before it goes into a script.
 #pragma once
 
 #include <iosfwd>

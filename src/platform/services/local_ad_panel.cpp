@@ -51,6 +51,9 @@ LocalAdPanel* LocalAdPanel::Create(EMediationAdFormat format, float countdownSec
     captionRect->SetAnchorMax({1, 1});
     sheet = strip;
   } else {
+    // The page slides in from below, but the ad owns the whole screen from its first frame: a
+    // still, clear shield under the page takes every tap that would reach the game beneath.
+    AddImage(MakeFill(top, "TapShield"), Color(0, 0, 0, 0));
     RectTransform* page = MakeFill(top, "Page");
     AddImage(page, kPage);
     group = page->gameObject()->AddComponent<CanvasGroup>();

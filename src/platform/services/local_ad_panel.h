@@ -6,7 +6,8 @@
 //                 before the countdown ends asks "Close the video?" and, confirmed, gives no reward
 //
 // Full-screen pages slide up from one screen height below over 0.5 s while their opacity rises
-// from 0.7 to 1. Everything runs on the unscaled clock, so a paused game cannot freeze an ad and
+// from 0.7 to 1; from the moment one opens until it closes, no tap reaches the game beneath (a
+// still, clear shield under the sliding page takes them). Everything runs on the unscaled clock, so a paused game cannot freeze an ad and
 // trap the player behind it. A scripted player (headless runs) presses the buttons a player
 // would, after a short delay.
 #pragma once

@@ -13,6 +13,10 @@
 #include "platform/services/local_ad_panel.h"
 #include "platform/services/local_services.h"
 #include "platform/services/services_test_support.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_trigger.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/ui_system.h"
 
 namespace engine {
@@ -274,7 +278,7 @@ TEST_F(MediationStandInTest, AFullScreenAdSlidesInOnTheUnscaledClockAndItsCloseB
   Time::SetTimeScale(0);  // a paused game cannot hold an ad on screen
   sdk().ShowInterstitial("i");
   LocalAdPanel* panel = sdk().panel(F::Interstitial);
-  auto* page = panel->transform()->GetChild(0)->GetComponent<RectTransform>();
+  auto* page = panel->transform()->Find("Page")->GetComponent<RectTransform>();
   auto* group = page->GetComponent<CanvasGroup>();
   world.Frame(0.25);
   EXPECT_LT(page->anchoredPosition().y, 0);
@@ -293,6 +297,57 @@ TEST_F(MediationStandInTest, AFullScreenAdSlidesInOnTheUnscaledClockAndItsCloseB
   EXPECT_FALSE(panel->IsOpen());
   EXPECT_EQ(Kinds(F::Interstitial), (std::vector<E>{E::Loaded, E::Displayed, E::Hidden}));
   Time::SetTimeScale(1);
+}
+
+TEST_F(MediationStandInTest, AnOpenFullScreenAdTakesEveryTapFromItsFirstFrameToItsClose) {
+  UiSystem ui(world);
+  ui.readDeviceInput = false;
+  world.AddSystem(&ui);
+  // The game underneath: a full-screen tap surface, as the game's restart button is.
+  GameObject* game = GameObject::Create("Game Interface");
+  game->AddComponent<RectTransform>();
+  game->AddComponent<Canvas>();
+  GameObject* surface = GameObject::Create("Tap Surface");
+  surface->transform()->SetParent(game->transform(), false);
+  auto* rect = surface->AddComponent<RectTransform>();
+  rect->SetAnchorMin({0, 0});
+  rect->SetAnchorMax({1, 1});
+  rect->SetSizeDelta({0, 0});
+  surface->AddComponent<ui::Image>([](ui::Image& i) { i.color = Color(0, 0, 0, 0); });
+  int reachedTheGame = 0;
+  surface->AddComponent<EventTrigger>()->Add(EEventTriggerType::PointerDown).SubscribeUntilDestroyed(
+      [&](const PointerEventData&) { ++reachedTheGame; });
+  // Taps down the middle of the screen, top to bottom, each pressed and released.
+  auto tapEverywhere = [&] {
+    for (float y = 0.05f; y < 1; y += 0.1f) {
+      const Vector2 at(Screen::width() * 0.5f, Screen::height() * y);
+      ui.InjectPointer(0, at, true);
+      ui.InjectPointer(0, at, false);
+    }
+    world.Frame(0.05);
+  };
+
+  Start({.initDelaySeconds = 0, .loadDelayMinSeconds = 1, .loadDelayMaxSeconds = 1, .rewardedCountdownSeconds = 30});
+  Run(0.1);
+  sdk().LoadRewarded("r");
+  Run(1);
+  tapEverywhere();
+  ASSERT_EQ(reachedTheGame, 10) << "without an ad every tap reaches the game";
+
+  reachedTheGame = 0;
+  sdk().ShowRewarded("r");
+  LocalAdPanel* panel = sdk().panel(F::Rewarded);
+  // While the page slides in, the screen above it is already the ad's.
+  for (int frame = 0; frame < 12; ++frame) tapEverywhere();
+  panel->PressClose();
+  ASSERT_TRUE(panel->quitPromptOpen());
+  tapEverywhere();  // on the "Close the video?" card and the dimmed page around it
+  EXPECT_EQ(reachedTheGame, 0);
+  EXPECT_TRUE(panel->IsOpen()) << "the taps pressed none of the ad's own buttons";
+
+  panel->ConfirmQuit();
+  tapEverywhere();
+  EXPECT_EQ(reachedTheGame, 10) << "the closed ad leaves the screen to the game";
 }
 
 TEST_F(MediationStandInTest, TheBannerLoadsShowsAtTheStandardSizeRefreshesAndHides) {

@@ -97,9 +97,15 @@ void Camera_DeactivateOnMainSnowBallDeath::OnSnowBallDeath() {
   if (positionConstraint) positionConstraint->SetEnabled(false);
 }
 
+void Camera_DeactivateOnMainSnowBallDeath::OnSnowBallRevive() {
+  if (positionConstraint) positionConstraint->SetEnabled(true);
+}
+
 void Camera_DeactivateOnMainSnowBallDeath::Awake() {
   mainSnowBall = MainBallOr(mainSnowBall.get());
-  if (mainSnowBall) subscription_ = mainSnowBall->onSnowBallDeath.Subscribe([this] { OnSnowBallDeath(); });
+  if (!mainSnowBall) return;
+  subscription_ = mainSnowBall->onSnowBallDeath.Subscribe([this] { OnSnowBallDeath(); });
+  revive_ = mainSnowBall->onSnowBallRevive.Subscribe([this] { OnSnowBallRevive(); });
 }
 
 void Camera_DeactivateOnMainSnowBallDeath::VisitFields(engine::FieldVisitor& v) {

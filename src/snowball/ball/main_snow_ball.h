@@ -91,7 +91,7 @@ class MainSnowBall_ShapeFeature_VirtualCameraBlend final : public MainSnowBall_S
 };
 
 // Switches a camera target's follow constraint off when the main ball dies, so the view stays
-// where the ball died. Nothing here switches it on again: a new level builds a new rig.
+// where the ball died, and on again when the ball is revived (a continue).
 class Camera_DeactivateOnMainSnowBallDeath final : public engine::Component {
   SNOWROLL_COMPONENT("Camera_DeactivateOnMainSnowBallDeath")
 
@@ -100,12 +100,17 @@ class Camera_DeactivateOnMainSnowBallDeath final : public engine::Component {
   engine::Ref<SnowBall> mainSnowBall;
 
   void OnSnowBallDeath();
+  void OnSnowBallRevive();
   void Awake() override;
-  void OnDestroy() override { subscription_.Reset(); }
+  void OnDestroy() override {
+    subscription_.Reset();
+    revive_.Reset();
+  }
   void VisitFields(engine::FieldVisitor& v) override;
 
  private:
   engine::Subscription subscription_;
+  engine::Subscription revive_;
 };
 
 }  // namespace Avalanche2

@@ -22,12 +22,18 @@ int SnowBall::Value() const { return valueCounter && valueCounter->value ? value
 
 void SnowBall::Kill(bool destroy, int valueLost) {
   if (isDead_) return;
+  lastKillValueLost_ = valueLost;
   GameFramework::Game* game = GameFramework::Game::Instance();
   if (levelFinish && levelFinish->Crossed()) {
     if (game) game->LevelCompleted(true);
   } else {
     const SnowBallManager* manager = SnowBallManager::Instance();
     if (manager && manager->respawnOnDeath) {
+      if (respawn) {
+        engine::EventLog::Record("ballKill", {{"destroy", destroy}, {"valueLost", valueLost}, {"respawn", true}});
+        respawn->Respawn(valueLost);
+        return;
+      }
       engine::Debug::LogWarning("SnowBall : Kill : respawnOnDeath is set but " + name() +
                                 " has no respawn part; the run ends");
     }
@@ -43,10 +49,17 @@ void SnowBall::Death(bool destroy) {
   onSnowBallDeath();
 }
 
+void SnowBall::Revive() {
+  if (!isDead_) return;
+  isDead_ = false;
+  isDestroyed_ = false;
+  onSnowBallRevive();
+}
+
 void SnowBall::VisitFields(engine::FieldVisitor& v) {
   Component::VisitFields(v);
   SNOWROLL_VISIT(v, gravity, body, movementInput, movement, hitObstacle, hitSnowItem, shape, valueCounter, crossDoor,
-                 absorber, absorbSnowItem, levelFinish)
+                 absorber, absorbSnowItem, levelFinish, snowLossFx, respawn)
   v.Property("IsDead", *this, &SnowBall::IsDead, &SnowBall::SetIsDead);
   v.Property("IsDestroyed", *this, &SnowBall::IsDestroyed, &SnowBall::SetIsDestroyed);
 }
@@ -63,9 +76,11 @@ void SnowBall_ValueFeature_DieWhenLessThanZero::OnValueChange(int changeAmount) 
 
 void SnowBall_IsDestroyedActivator::Awake() {
   if (!snowBall) return;
-  subscription_ = snowBall->onSnowBallDeath.Subscribe([this] {
+  auto reselect = [this] {
     if (activator) activator->SetSelectedIndex(ActivationIndex());
-  });
+  };
+  subscription_ = snowBall->onSnowBallDeath.Subscribe(reselect);
+  revive_ = snowBall->onSnowBallRevive.Subscribe(reselect);
   if (activator) activator->SetFirstActiveState(ActivationIndex());
 }
 

@@ -7,9 +7,15 @@
 // that switches the ball's look once it is destroyed (SnowBall_IsDestroyedActivator).
 //
 // The ball's parts for snow items, obstacles, doors and the finish live with those actors
-// (src/snowball/items, obstacles, doors, finish); SnowBall only names them. The respawn part joins
-// with the checkpoints; until then, with respawnOnDeath set, Kill falls back to the game over
-// (with a log line) because nothing could put the ball back.
+// (src/snowball/items, obstacles, doors, finish); SnowBall only names them. Two parts live in
+// libraries built on top of the ball and are reached through a base declared here, so the ball
+// never depends on them: the respawn (Snowball_Respawn, src/snowball/checkpoints) and the snow
+// puff emitter (SnowLossFx, src/snowball/snow_loss_fx). With respawnOnDeath set but no respawn
+// part, Kill falls back to the game over (with a log line) because nothing could put the ball back.
+//
+// A dead ball can come back: Revive (a continue after a game over) clears the death and raises
+// onSnowBallRevive, so whatever reacted to the death (the destroyed look, the camera follow, the
+// orphaned puff emitter) can undo it.
 #pragma once
 
 #include "game_flow/activator.h"
@@ -31,11 +37,25 @@ class SnowBall_Movement;
 class SnowBall_MovementInput;
 class SnowBall_Shape;
 
+// The ball's respawn part (Snowball_Respawn): puts the ball back at the last checkpoint with the
+// value it had before `valueLost` (0 or negative) took it away.
+class Snowball_Respawn_Base : public engine::Component {
+ public:
+  virtual void Respawn(int valueLost) = 0;
+};
+
+// The ball's puff emitter (SnowLossFx): bursts snow particles for `snowValue` of snow lost.
+class SnowLossFx_Base : public engine::Component {
+ public:
+  virtual void EmitSnow(int snowValue) = 0;
+};
+
 class SnowBall final : public engine::Component {
   SNOWROLL_COMPONENT("SnowBall")
 
  public:
   engine::Event<> onSnowBallDeath;
+  engine::Event<> onSnowBallRevive;
   engine::Ref<SnowBall_Gravity> gravity;
   engine::Ref<SnowBall_Body> body;
   engine::Ref<SnowBall_MovementInput> movementInput;
@@ -48,6 +68,8 @@ class SnowBall final : public engine::Component {
   engine::Ref<Absorber> absorber;
   engine::Ref<SnowBall_AbsorbSnowItem> absorbSnowItem;
   engine::Ref<SnowBall_LevelFinish> levelFinish;
+  engine::Ref<SnowLossFx_Base> snowLossFx;
+  engine::Ref<Snowball_Respawn_Base> respawn;
 
   // Out of line: the parts' types are complete only there.
   SnowBall();
@@ -67,12 +89,18 @@ class SnowBall final : public engine::Component {
   void Kill(bool destroy, int valueLost);
   // Marks the ball dead (and destroyed when `destroy`), then raises onSnowBallDeath.
   void Death(bool destroy);
+  // Brings a dead ball back to life (a continue): no longer dead nor destroyed, then
+  // onSnowBallRevive. Where the ball goes and with what value is the respawn part's business.
+  void Revive();
+  // The valueLost of the last Kill that reached this ball (0 before any): what a revive gives back.
+  int LastKillValueLost() const { return lastKillValueLost_; }
 
   void VisitFields(engine::FieldVisitor& v) override;
 
  private:
   bool isDead_ = false;
   bool isDestroyed_ = false;
+  int lastKillValueLost_ = 0;
 };
 
 // On each collider object of the ball: how the level's triggers and sweeps recognise it.
@@ -99,7 +127,7 @@ class SnowBall_ValueFeature_DieWhenLessThanZero final : public ValueCounter_Valu
   void OnValueChange(int changeAmount) override;
 };
 
-// Index 0 for an intact ball, 1 for a destroyed one.
+// Index 0 for an intact ball, 1 for a destroyed one (re-selected at each death and revive).
 class SnowBall_IsDestroyedActivator final : public engine::Component {
   SNOWROLL_COMPONENT("SnowBall_IsDestroyedActivator")
 
@@ -110,10 +138,14 @@ class SnowBall_IsDestroyedActivator final : public engine::Component {
 
   int ActivationIndex() const { return snowBall && snowBall->IsDestroyed() ? 1 : 0; }
   void Awake() override;
-  void OnDestroy() override { subscription_.Reset(); }
+  void OnDestroy() override {
+    subscription_.Reset();
+    revive_.Reset();
+  }
 
  private:
   engine::Subscription subscription_;
+  engine::Subscription revive_;
 };
 
 }  // namespace Avalanche2

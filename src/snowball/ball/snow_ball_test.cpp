@@ -140,6 +140,9 @@ TEST_F(BallTest, TheDestroyedActivatorShowsIndexOneOnlyForADestroyedBall) {
     EXPECT_EQ(activator->SelectedIndex(), 0);
     t.ball->Kill(destroy, 0);
     EXPECT_EQ(activator->SelectedIndex(), destroy ? 1 : 0);
+    t.ball->Revive();  // a continue: intact again
+    EXPECT_FALSE(t.ball->IsDead());
+    EXPECT_EQ(activator->SelectedIndex(), 0);
     engine::Object::Destroy(t.root);
     engine::Object::Destroy(go);
     Step();
@@ -201,6 +204,9 @@ TEST_F(BallTest, TheCameraFollowStopsWhereTheMainBallDied) {
   Step(3);
   EXPECT_FALSE(follow->enabled());
   EXPECT_EQ(target->transform()->position(), at);
+  t.ball->Revive();  // a continue: the view follows the ball again, from where it is now
+  EXPECT_TRUE(follow->enabled());
+  EXPECT_NEAR(target->transform()->position().z, t.root->transform()->position().z, 1e-4);
 }
 
 }  // namespace

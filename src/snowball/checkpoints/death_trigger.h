@@ -1,9 +1,11 @@
 // Death volumes: pits under the gaps of a pattern and the space beside the track. A ball that
-// falls into one once the game has started stops being driven and falls (an undestroyed death):
-// before the finish line that ends the run, after it the level is completed.
+// falls into one once the game has started is killed without being destroyed: it stops being
+// driven and falls. Before the finish line that is a game over (or a respawn when respawning is
+// on), after it the level is completed (SnowBall::Kill decides).
 #pragma once
 
 #include "platform/core/component.h"
+#include "platform/physics/collider.h"
 
 namespace Avalanche2 {
 

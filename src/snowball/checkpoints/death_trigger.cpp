@@ -1,7 +1,6 @@
-#include "level_world/levels/death_trigger.h"
+#include "snowball/checkpoints/death_trigger.h"
 
 #include "game_flow/game.h"
-#include "platform/physics/collider.h"
 #include "snowball/ball/snow_ball.h"
 
 namespace Avalanche2 {

@@ -14,6 +14,7 @@
 #include "game_flow/screens_test_support.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/event_log.h"
 #include "platform/host/host.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/services/local_services.h"
@@ -154,6 +155,21 @@ TEST(AudioScenarioTest, WhatTheLoopbackHeardIsWhatTheEventLogNames) {
   EXPECT_GT(Unexplained(heard, Rebuild(played, heard.size(), bestShift, "absorb"), g), best + 0.1);
 }
 
+// Every wall that breaks and every gate crossed is heard once: level 4 smashes a wall at about 16 s.
+TEST(AudioScenarioTest, EachCrushAndGateIsHeardOnce) {
+  const fs::path dir = WorkDir("crush");
+  const auto run = scenario::RunGame(
+      "--headless --consent accept --autoplay --level 4 --seconds 17 --save-dir '" + (dir / "save").string() + "'", dir);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::map<std::string, int> heard, happened;
+  for (const Played& p : SoundsPlayed(run)) ++heard[p.sound];
+  for (const auto& e : run.events) ++happened[e.value("event", "")];
+  EXPECT_GT(happened["obstacleCrushed"], 0) << "level 4 no longer breaks a wall in its first 17 s";
+  EXPECT_EQ(heard["crush"], happened["obstacleCrushed"]);
+  EXPECT_GT(happened["gateCrossed"], 0);
+  EXPECT_EQ(heard["gate_good"] + heard["gate_bad"], happened["gateCrossed"]);
+}
+
 TEST(AudioScenarioTest, AStoredMuteSilencesTheWholeRunAndStaysStored) {
   const fs::path dir = WorkDir("muted");
   const fs::path save = dir / "save";
@@ -197,14 +213,27 @@ TEST(AudioSceneTest, TheOptionsSoundSwitchMutesAtOnceAndTheNextLoadStartsMuted) 
   EXPECT_TRUE(music()->isPlaying());
   EXPECT_FALSE(music()->mute);
 
+  engine::EventCapture heard;
+  auto clicks = [&] {
+    int n = 0;
+    for (const auto& r : heard.records) n += r.event == "soundPlayed" && *r.Find("sound") == engine::EventValue("click");
+    return n;
+  };
   Tap(host, "Options/Gear Switch/Gear");
   host.Step(30);
+  EXPECT_EQ(clicks(), 1);
+  Tap(host, "Options/Panel/Card/Languages/Language en");  // the language already chosen still clicks
+  EXPECT_EQ(clicks(), 2);
   Tap(host, "Options/Panel/Card/Sound Row/Switch");
   ASSERT_TRUE(UniAudio::AudioManager::Instance());
   EXPECT_TRUE(UniAudio::AudioManager::Instance()->Mute());
   EXPECT_EQ(engine::PlayerPrefs::GetInt("Mute"), 1);
+  EXPECT_EQ(clicks(), 2) << "the switch that silences the game is not heard";
   host.Step();
   EXPECT_TRUE(music()->mute) << "the music falls silent at once";
+  Tap(host, "Options/Panel/Card/Sound Row/Switch");
+  EXPECT_EQ(clicks(), 3) << "switching the sound back on is heard";
+  Tap(host, "Options/Panel/Card/Sound Row/Switch");
 
   ASSERT_TRUE(engine::SceneManager::LoadNow(host.world(), "snowball"));
   host.Step(5);

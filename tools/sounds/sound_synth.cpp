@@ -91,17 +91,24 @@ std::vector<double> Coin() {
   });
 }
 
-std::vector<double> Absorb() {
-  // A soft rising puff: filtered noise opening up over a gliding tone.
-  Noise noise(23);
+// A soft rising puff: filtered noise opening up over a gliding tone. The ball absorbs snow several
+// times a second, so the game shuffles a few of these, each a little higher or lower and with its
+// own air (`pitch` scales the tone and the filter, `seed` picks the noise, `glide` its sweep).
+std::vector<double> AbsorbVariant(double pitch, uint32_t seed, double glide) {
+  Noise noise(seed);
   LowPass filter;
   Oscillator tone;
   return Render(0.2, [&](double t) {
-    const double air = filter.Step(noise.Next(), Glide(400, 2500, t, 0.15));
-    const double body = 0.5 * tone.Step(Glide(220, 440, t, 0.15));
+    const double air = filter.Step(noise.Next(), pitch * Glide(400, 2500, t, glide));
+    const double body = 0.5 * tone.Step(pitch * Glide(220, 440, t, glide));
     return (air * 1.5 + body) * Attack(t, 0.01) * Decay(t, 0.06);
   });
 }
+std::vector<double> Absorb() { return AbsorbVariant(1.0, 23, 0.15); }
+// Two semitones up, two down, four up: a small spread that stays a puff.
+std::vector<double> Absorb2() { return AbsorbVariant(1.122462, 29, 0.13); }
+std::vector<double> Absorb3() { return AbsorbVariant(0.890899, 31, 0.17); }
+std::vector<double> Absorb4() { return AbsorbVariant(1.259921, 37, 0.14); }
 
 std::vector<double> Hit() {
   // A thud: a falling low tone and a short dull knock.
@@ -272,9 +279,11 @@ struct Sound {
   std::string_view name;
   std::vector<double> (*make)();
 };
-constexpr Sound kSounds[] = {{"absorb", Absorb},     {"hit", Hit},       {"door", Door},       {"crush", Crush},
-                             {"finish", Finish},     {"click", Click},   {"coin", Coin},       {"whoosh", Whoosh},
-                             {"gate_bad", GateBad},  {"bonus", Bonus},   {"perfect", Perfect}, {"gameover", GameOver},
+constexpr Sound kSounds[] = {{"absorb", Absorb},     {"absorb_2", Absorb2}, {"absorb_3", Absorb3},
+                             {"absorb_4", Absorb4},  {"hit", Hit},          {"door", Door},
+                             {"crush", Crush},       {"finish", Finish},    {"click", Click},
+                             {"coin", Coin},         {"whoosh", Whoosh},    {"gate_bad", GateBad},
+                             {"bonus", Bonus},       {"perfect", Perfect},  {"gameover", GameOver},
                              {"music", Music}};
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace soundgen {
 
 inline constexpr int kSampleRate = 22050;
 
-// absorb, hit, door (a good gate), crush, finish, click, coin (a gem), whoosh (a jump), gate_bad,
+// absorb (and its variations absorb_2 to absorb_4), hit, door (a good gate), crush, finish, click, coin (a gem), whoosh (a jump), gate_bad,
 // bonus (one bonus block), perfect, gameover, and music (an 8 s loop).
 const std::vector<std::string_view>& SoundNames();
 

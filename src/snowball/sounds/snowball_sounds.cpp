@@ -8,7 +8,7 @@
 #include "snowball/finish/level_finish.h"
 #include "snowball/gems/gem.h"
 #include "snowball/items/snow_ball_snow_item.h"
-#include "snowball/obstacles/snow_ball_hit_obstacle.h"
+#include "snowball/obstacles/obstacle.h"
 #include "toolkit/audio/audio_manager.h"
 #include "toolkit/audio/sound_triggers.h"
 
@@ -38,10 +38,6 @@ void SnowBall_HitSnowItem_Sound::Listen(SnowBall& ball) {
   if (ball.hitSnowItem) Component::Listen(ball.hitSnowItem->onHitSnowItem, [this](SnowItem&) { Play(); });
 }
 
-void SnowBall_HitObstacle_Sound::Listen(SnowBall& ball) {
-  if (ball.hitObstacle) Component::Listen(ball.hitObstacle->onHitObstacle, [this](Obstacle&) { Play(); });
-}
-
 void SnowBall_Jump_Sound::Listen(SnowBall& ball) {
   if (ball.body) Component::Listen(ball.body->onJump, [this] { Play(); });
 }
@@ -63,6 +59,15 @@ void SnowBall_LevelFinish_PerfectSound::Listen(SnowBall& ball) {
 }
 
 // ---- the actors' sounds ------------------------------------------------------------------------
+
+void Obstacle_CrushSound::OnEnable() {
+  if (!obstacle) obstacle = GetComponent<Obstacle>();
+  Obstacle* o = obstacle.get();
+  if (!o || !o->state) return;
+  Listen(o->state->onStateChange, [this, state = o->state] {
+    if (state && state->State() == ObstacleState::Crushed) UniAudio::PlaySoundProperty(sound);
+  });
+}
 
 void Door_CrossSound::OnEnable() {
   if (!door) door = GetComponent<Dashline2::Door>();
@@ -110,10 +115,10 @@ void RegisterSnowBallSoundComponents() {
   auto& r = engine::ComponentRegistry::Instance();
   r.Add<SnowBall_AbsorbSnowItem_Sound>();
   r.Add<SnowBall_HitSnowItem_Sound>();
-  r.Add<SnowBall_HitObstacle_Sound>();
   r.Add<SnowBall_Jump_Sound>();
   r.Add<SnowBall_LevelFinish_Sound>();
   r.Add<SnowBall_LevelFinish_PerfectSound>();
+  r.Add<Obstacle_CrushSound>();
   r.Add<Door_CrossSound>();
   r.Add<BonusBlock_ActivationFeature_Sound>();
   r.Add<Gem_PickUp_Sound>();

@@ -1,7 +1,8 @@
 // The snowball game's sounds: each listener hears one event of the ball or of an actor it meets
 // and plays one sound through the scene's AudioManager (sound_triggers.h), by name by default:
-//   ball: "absorb" (a snow item absorbed), "hit" (a snow item hit solidly), "crush" (an obstacle
-//         smashed), "jump" (a jump pad), "finish" (the finish line), "perfect" (the perfect wall)
+//   ball: "absorb" (a snow item absorbed), "hit" (a snow item hit solidly), "jump" (a jump pad),
+//         "finish" (the finish line), "perfect" (the perfect wall)
+//   obstacle: "crush" once when it breaks, whether the ball smashed it or a knocked snow item did
 //   gate: "gate_good" when the crossing does not lower the main ball's value, else "gate_bad"
 //   bonus block: "bonus" as each block lights up, its pitch rising with the block's index
 //   gem: "gem" when picked up
@@ -20,6 +21,7 @@ class Door;
 namespace Avalanche2 {
 
 class BonusBlock;
+class Obstacle;
 class Gem;
 
 UniAudio::SoundProperty SoundNamed(const char* name);
@@ -53,13 +55,6 @@ class SnowBall_HitSnowItem_Sound final : public SnowBall_Sound_Base {
   void Listen(SnowBall& ball) override;
 };
 
-class SnowBall_HitObstacle_Sound final : public SnowBall_Sound_Base {
-  SNOWROLL_COMPONENT("SnowBall_HitObstacle_Sound")
- public:
-  SnowBall_HitObstacle_Sound() : SnowBall_Sound_Base("crush") {}
-  void Listen(SnowBall& ball) override;
-};
-
 class SnowBall_Jump_Sound final : public SnowBall_Sound_Base {
   SNOWROLL_COMPONENT("SnowBall_Jump_Sound")
  public:
@@ -80,6 +75,20 @@ class SnowBall_LevelFinish_PerfectSound final : public SnowBall_Sound_Base {
  public:
   SnowBall_LevelFinish_PerfectSound() : SnowBall_Sound_Base("perfect") {}
   void Listen(SnowBall& ball) override;
+};
+
+// On an obstacle: its break is heard once, when its state turns Crushed. The ball's smash is not
+// the only cause (a snow item knocked into the air crushes for free), and the ball's hit event may
+// repeat while its detector still touches the wall, so the state change is the event to hear.
+class Obstacle_CrushSound final : public engine::Component {
+  SNOWROLL_COMPONENT("Obstacle_CrushSound")
+
+ public:
+  engine::Ref<Obstacle> obstacle;  // its own object's when not set
+  UniAudio::SoundProperty sound = SoundNamed("crush");
+  SNOWROLL_FIELDS(engine::Component, obstacle, sound)
+
+  void OnEnable() override;
 };
 
 // On a gate: judged against the main ball's value at the moment it is crossed.

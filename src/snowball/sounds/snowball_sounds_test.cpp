@@ -16,6 +16,7 @@
 #include "snowball/items/snow_item.h"
 #include "snowball/obstacles/obstacle.h"
 #include "snowball/obstacles/snow_ball_hit_obstacle.h"
+#include "platform/physics/collider.h"
 #include "toolkit/audio/audio_manager.h"
 
 namespace Avalanche2 {
@@ -78,21 +79,52 @@ TEST_F(SnowBallSoundsTest, TheBallsEventsPlayTheirSounds) {
     sounds->transform()->SetParent(b.root->transform(), false);
     sounds->AddComponent<SnowBall_AbsorbSnowItem_Sound>();
     sounds->AddComponent<SnowBall_HitSnowItem_Sound>();
-    sounds->AddComponent<SnowBall_HitObstacle_Sound>();
     sounds->AddComponent<SnowBall_Jump_Sound>();
     sounds->AddComponent<SnowBall_LevelFinish_Sound>();
     sounds->AddComponent<SnowBall_LevelFinish_PerfectSound>();
   });
   auto* item = engine::GameObject::Create("item")->AddComponent<SnowItem>();
-  auto* obstacle = engine::GameObject::Create("wall")->AddComponent<Obstacle>();
   t.ball->absorbSnowItem->onAbsorbSnowItem(*item);
   t.ball->hitSnowItem->onHitSnowItem(*item);
-  t.ball->hitObstacle->onHitObstacle(*obstacle);
   t.body->Jump(5, 2, 1);
   t.ball->levelFinish->state->SetState(LevelFinishState::LevelEndGame);
   t.ball->levelFinish->perfect->SetPerfect(true);
   t.ball->levelFinish->perfect->SetPerfect(false);  // losing perfect is silent
-  EXPECT_EQ(Heard(), (std::vector<std::string>{"absorb", "hit", "crush", "jump", "finish", "perfect"}));
+  EXPECT_EQ(Heard(), (std::vector<std::string>{"absorb", "hit", "jump", "finish", "perfect"}));
+}
+
+// A wall breaks with one crush, whoever breaks it: the ball (whose detector may report the wall on
+// several steps) or a snow item knocked into it.
+TEST_F(SnowBallSoundsTest, AnObstacleIsHeardOnceWhenItBreaksWhateverBreaksIt) {
+  auto wall = [](const char* name) {
+    auto* go = engine::GameObject::Create(name);
+    auto* obstacle = go->AddComponent<Obstacle>([&](Obstacle& o) {
+      o.state = go->AddComponent<Obstacle_State>();
+      o.hit = go->AddComponent<Obstacle_Hit>();
+    });
+    obstacle->hit->obstacle = obstacle;
+    go->AddComponent<Obstacle_CrushSound>();
+    return obstacle;
+  };
+  testing::TestBall t = MakeBall({0, 0.5f, 0}, 100, 0.5f, [](testing::TestBall& b) {
+    b.ball->hitObstacle = b.root->AddComponent<SnowBall_HitObstacle>();
+  });
+  auto* detector = engine::GameObject::Create("detector")->AddComponent<SnowBall_HitObstacle_Collider>(
+      [&](SnowBall_HitObstacle_Collider& c) { c.snowBall = t.ball; });
+  Obstacle* smashed = wall("smashed");
+  auto* marker = engine::GameObject::Create("smashed collider")->AddComponent<Obstacle_Collider>(
+      [&](Obstacle_Collider& c) { c.obstacle = smashed; });
+  auto* collider = marker->gameObject()->AddComponent<engine::BoxCollider>();
+  detector->OnHit(*collider);
+  detector->OnHit(*collider);  // the box still touches the wall on the next step
+  EXPECT_EQ(Heard(), (std::vector<std::string>{"crush"}));
+
+  Obstacle* knocked = wall("knocked");
+  knocked->hit->Hit();  // what a flying snow item does to the walls it meets
+  EXPECT_EQ(Heard(), (std::vector<std::string>{"crush", "crush"}));
+  Obstacle* intact = wall("intact");
+  intact->state->SetState(ObstacleState::Intact);
+  EXPECT_EQ(Heard().size(), 2u);
 }
 
 TEST_F(SnowBallSoundsTest, AGateSoundsGoodUnlessItLowersTheBallsValue) {

@@ -15,6 +15,7 @@ void RegisterAudioToolkitComponents() {
   r.Add<SoundSequenceAsset>();
   r.Add<AnimationEvent_PlaySound>();
   r.Add<PlaySoundOnClick>();
+  r.Add<PlaySoundOnToggleClick>();
   r.Add<PlaySoundOnStart>();
   r.Add<PlaySoundOnGameOver>();
   r.Add<AudioMuteToggleButton>();

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "game_flow/menu_button.h"
+#include "platform/anim/animator.h"
+#include "platform/anim/animator_controller.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/class_wide.h"
@@ -261,6 +263,19 @@ TEST_F(AudioToolkitTest, MuteIsStoredAndReadAtTheNextStart) {
   EXPECT_TRUE(engine::GameObject::Create("again")->AddComponent<AudioManager>()->Mute());
 }
 
+TEST_F(AudioToolkitTest, ASecondManagerGivesWayToTheFirst) {
+  Manager({Asset("beep", Command(Tone()))});
+  engine::LogCapture log;
+  auto* second = engine::GameObject::Create("second audio");
+  second->AddComponent<AudioManager>();
+  world.Step();
+  EXPECT_TRUE(log.Contains("A singleton can only be instantiated once!"));
+  EXPECT_FALSE(engine::GameObject::Find("second audio"));
+  ASSERT_EQ(AudioManager::Instance(), manager);
+  manager->PlaySound("beep", 1);  // the first one's table still plays
+  EXPECT_EQ(events.Count("soundPlayed"), 1);
+}
+
 TEST_F(AudioToolkitTest, AnUnknownSourcePlaysOnTheDefaultOneAfterAWarning) {
   PlaySoundCommand cmd = Command(Tone());
   cmd.audioSourceName = "X";
@@ -325,6 +340,88 @@ TEST_F(AudioToolkitTest, ClicksAndAnimationsPlayTheirSounds) {
   EXPECT_EQ(events.Count("soundPlayed"), 3);
   EXPECT_TRUE(anim->HandleAnimationEvent("PlaySoundByName", {"click"}));
   EXPECT_EQ(events.Count("soundPlayed"), 4);
+}
+
+TEST_F(AudioToolkitTest, AnimationSoundsFollowThePlayingDirection) {
+  Manager({Asset("step", Command(Tone()))});
+  auto controller = engine::AnimatorController::Parse(R"json({
+    "parameters": [{"name": "Dir", "type": "Float", "default": 1}],
+    "layers": [{"states": [{"name": "Steered", "speedParameter": "Dir"}]}]
+  })json", "direction test");
+  ASSERT_TRUE(controller);
+  auto* go = engine::GameObject::Create("animated");
+  auto* animator = go->AddComponent<engine::Animator>();
+  animator->SetController(controller);
+  auto* hook = go->AddComponent<AnimationEvent_PlaySound>([](AnimationEvent_PlaySound& a) {
+    a.sound.type = EPropertyType::ByName;
+    a.sound.soundName = "step";
+  });
+  ASSERT_EQ(hook->animator.get(), animator);  // found on its own object
+  struct Case {
+    EPlayFilter filter;
+    float direction;  // the state's speed multiplier
+    bool plays;
+  };
+  const Case cases[] = {
+      {EPlayFilter::None, -1, true},
+      {EPlayFilter::DontPlayInReverse, 1, true},         {EPlayFilter::DontPlayInReverse, -1, false},
+      {EPlayFilter::DontPlayInReverse, 0, true},         {EPlayFilter::PlayOnlyInReverse, -1, true},
+      {EPlayFilter::PlayOnlyInReverse, 1, false},        {EPlayFilter::PlayOnlyInReverse, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(c.filter) << " at " << c.direction);
+    hook->playFilter = c.filter;
+    animator->SetFloat("Dir", c.direction);
+    animator->Update(0);
+    EXPECT_EQ(hook->CanPlay(), c.plays);
+    const int before = events.Count("soundPlayed");
+    hook->PlaySound();
+    hook->PlaySoundByName("step");
+    hook->PlaySoundByAsset(manager->soundByName["step"].get());
+    EXPECT_EQ(events.Count("soundPlayed") - before, c.plays ? 3 : 0);
+  }
+  hook->playFilter = EPlayFilter::None;
+  const int before = events.Count("soundPlayed");
+  hook->PlaySoundByAsset(animator);  // not a sound asset: ignored
+  hook->PlaySoundByAsset(nullptr);
+  EXPECT_EQ(events.Count("soundPlayed"), before);
+}
+
+TEST_F(AudioToolkitTest, ASetAndPlayOnADisabledSourceWaitsToPlayOnAwake) {
+  PlaySoundCommand cmd = Command(Tone("test/loop", 1.0f));
+  cmd.setAndPlay = true;
+  cmd.loop = true;
+  cmd.audioSourceName = "Later";
+  Manager({Asset("music", cmd)});
+  AudioSourceController* later = Controller("Later");
+  engine::AudioSource* source = later->AudioSource();
+  source->SetEnabled(false);
+  manager->PlaySound("music", 1);
+  EXPECT_FALSE(source->isPlaying());
+  EXPECT_TRUE(source->playOnAwake);
+  EXPECT_EQ(events.Count("soundPlayed"), 0);  // nothing heard yet
+  source->SetEnabled(true);
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_TRUE(source->loop);
+  EXPECT_GT(PeakOver(10), 0.1f);
+}
+
+TEST_F(AudioToolkitTest, AToggleClickIsHeardWhetherOrNotItChangesTheToggle) {
+  Manager({Asset("click", Command(Tone()))});
+  auto* go = engine::GameObject::Create("switch");
+  auto* toggle = go->AddComponent<engine::ui::Toggle>();
+  auto* sound = go->AddComponent<PlaySoundOnToggleClick>([](PlaySoundOnToggleClick& p) {
+    p.sound.type = EPropertyType::ByName;
+    p.sound.soundName = "click";
+  });
+  const engine::PointerEventData click;
+  sound->OnPointerClick(click);
+  EXPECT_EQ(events.Count("soundPlayed"), 1);
+  toggle->SetIsOn(false);  // set by code (the panel showing the stored choice): no click
+  EXPECT_EQ(events.Count("soundPlayed"), 1);
+  toggle->interactable = false;
+  sound->OnPointerClick(click);
+  EXPECT_EQ(events.Count("soundPlayed"), 1);
 }
 
 TEST_F(AudioToolkitTest, TheSoundToggleMutesThroughTheManagerAndShowsTheStoredChoice) {

@@ -88,6 +88,18 @@ void PlaySoundOnClick::OnClick() {
   PlaySoundProperty(sound, 1);
 }
 
+// ---- PlaySoundOnToggleClick -------------------------------------------------------------------
+
+void PlaySoundOnToggleClick::Awake() {
+  if (!toggle) toggle = GetComponent<engine::ui::Toggle>();
+}
+
+void PlaySoundOnToggleClick::OnPointerClick(const engine::PointerEventData&) {
+  // The toggle ignores clicks while it cannot be used; so does its sound.
+  const engine::ui::Toggle* t = toggle.get();
+  if (t && t->isActiveAndEnabled() && t->IsInteractable()) PlaySoundProperty(sound, 1);
+}
+
 // ---- PlaySoundOnStart, AudioMuteToggleButton ---------------------------------------------------
 
 void PlaySoundOnStart::Start() { PlaySoundProperty(sound, 1); }

@@ -1,5 +1,5 @@
-// What plays sounds without game code: animation events, button clicks, a sound when an object
-// starts (the music), and the options panel's sound toggle (the one way the player mutes).
+// What plays sounds without game code: animation events, button and toggle clicks, a sound when an
+// object starts (the music), and the options panel's sound toggle (the one way the player mutes).
 #pragma once
 
 #include "game_flow/game_behaviour.h"
@@ -7,6 +7,7 @@
 #include "platform/anim/animation_event.h"
 #include "platform/anim/animator.h"
 #include "platform/core/component.h"
+#include "platform/ui/event_trigger.h"
 #include "platform/ui/selectable.h"
 #include "toolkit/audio/sound.h"
 #include "toolkit/touch/button.h"
@@ -58,6 +59,22 @@ class PlaySoundOnClick final : public engine::Component {
 
  private:
   engine::Subscription click_, uniClick_;
+};
+
+// Plays `sound` on each click of the on/off toggle on its object (a switch or one of a group),
+// changed or not: a click on the language already chosen still clicks; a toggle set by code does
+// not. Clicks reach an object's components in their order: placed after the toggle and its logic,
+// it hears the click once they have acted, so switching the sound off is silent and on is heard.
+class PlaySoundOnToggleClick final : public engine::Component, public engine::IPointerClickHandler {
+  SNOWROLL_COMPONENT("PlaySoundOnToggleClick")
+
+ public:
+  SoundProperty sound;
+  engine::Ref<engine::ui::Toggle> toggle;  // found on its own object at creation
+  SNOWROLL_FIELDS(engine::Component, sound, toggle)
+
+  void Awake() override;
+  void OnPointerClick(const engine::PointerEventData&) override;
 };
 
 // Plays `sound` when the object starts: the level's music loop.

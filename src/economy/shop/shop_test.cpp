@@ -3,6 +3,7 @@
 // its screens.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,7 +33,7 @@ struct Entry {
 
 class ShopTest : public ::testing::Test {
  protected:
-  ShopTest() {
+  explicit ShopTest(engine::HostOptions options = {}) : host(std::move(options)) {
     engine::ClassWide::ResetAll();
     auto* managers = engine::GameObject::Create("Managers");
     skinManager = managers->AddComponent<SkinManager>([](SkinManager& m) { m.skins.resize(1); });
@@ -138,6 +139,7 @@ std::vector<std::string> Haptics(const engine::EventCapture& cap) {
 }
 
 TEST_F(ShopTest, TapsPayOneClickEachUntilTheBalanceRunsOut) {
+  auto* colors = engine::GameObject::Create("Colours")->AddComponent<BlockColorManager>();
   money->SetMoney("Gem", 23);
   SkinSelector* entry = MakeEntry({"cherry", 5});
   LockedBlock* block = BlockOf(entry);
@@ -145,6 +147,8 @@ TEST_F(ShopTest, TapsPayOneClickEachUntilTheBalanceRunsOut) {
   ASSERT_EQ(block->SkinCost(), 50);
   EXPECT_EQ(text->text(), "50");
   EXPECT_EQ(block->displayValueStepColorDivider, 10);
+  // Coloured by the taps left from the first picture on: 5, not 50.
+  EXPECT_EQ(block->colorImage->color, colors->GetBlockColor(5, false));
 
   engine::EventCapture cap;
   std::vector<std::string> shown;
@@ -159,6 +163,51 @@ TEST_F(ShopTest, TapsPayOneClickEachUntilTheBalanceRunsOut) {
   EXPECT_EQ(block->RemainingCost(), 27);
   EXPECT_TRUE(LockOf(entry)->Locked());
   EXPECT_EQ(skinManager->GetSkin(0), nullptr) << "a partly paid skin is not selected";
+}
+
+// The shop on a store kept in a file, as in the game: a frame's writes are committed together at
+// its end, so the program stopping at any moment loses or doubles no money.
+class ShopStoreTest : public ShopTest {
+ protected:
+  ShopStoreTest() : ShopTest(Options()) {}
+  static engine::HostOptions Options() {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "snowroll_shop_store_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    engine::HostOptions options;
+    options.saveDir = dir.string();
+    return options;
+  }
+  // What a fresh start of the program would read: only what has been committed.
+  struct Saved {
+    int balance, spent, unlocked;
+  };
+  Saved ReadCommitted() {
+    auto reader = engine::KeyValueStore::Open(store().filePath());
+    return {reader->GetInt("MoneyManager_Money_Gem", -1), reader->GetInt("LockedBlock_BallSpent_cherry"),
+            reader->GetInt("LockActivator_Unlocked_cherry")};
+  }
+};
+
+TEST_F(ShopStoreTest, APaymentAndItsRecordAreCommittedInTheSameFrame) {
+  ASSERT_FALSE(store().filePath().empty());
+  money->SetMoney("Gem", 60);
+  SkinSelector* entry = MakeEntry({"cherry", 5});
+  LockedBlock* block = BlockOf(entry);
+  host.Step(1);
+  ASSERT_EQ(ReadCommitted().balance, 60);
+
+  for (int tap = 1; tap <= 5; ++tap) {
+    block->Hit({0, 0, 0});
+    const Saved beforeEnd = ReadCommitted();  // stopped before the frame ends: the tap never happened
+    EXPECT_EQ(beforeEnd.balance, 60 - 10 * (tap - 1)) << "tap " << tap;
+    EXPECT_EQ(beforeEnd.spent, 10 * (tap - 1)) << "tap " << tap;
+    host.Step(1);
+    const Saved after = ReadCommitted();
+    EXPECT_EQ(after.balance, 60 - 10 * tap) << "tap " << tap;
+    EXPECT_EQ(after.balance + after.spent, 60) << "tap " << tap;
+    EXPECT_EQ(after.unlocked, tap == 5 ? 1 : 0) << "tap " << tap;
+  }
 }
 
 TEST_F(ShopTest, TheLastTapUnlocksAndSelectsAndLaterTapsTakeNothing) {

@@ -85,13 +85,14 @@ std::string LockedBlock::BallSpentSaveKey() const { return ballSpent_saveKey + "
 int LockedBlock::BallSpent() const { return engine::PlayerPrefs::GetInt(BallSpentSaveKey(), 0); }
 
 void LockedBlock::Initialize() {
+  // The divider first: the redraw below colours the block by the taps left, value / divider.
+  SkinShopManager* shop = SkinShopManager::Instance();
+  displayValueStepColorDivider = shop ? shop->GetUnlockClickValue(UnlockMoneyName()) : 0;
   const int remaining = RemainingCost();
   if (remaining != value) {
     value = remaining;
     OnValueChange();
   }
-  SkinShopManager* shop = SkinShopManager::Instance();
-  displayValueStepColorDivider = shop ? shop->GetUnlockClickValue(UnlockMoneyName()) : 0;
 }
 
 void LockedBlock::OnValueChange() {

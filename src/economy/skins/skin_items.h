@@ -215,7 +215,7 @@ class SkinItem_Sprite_ByPlatform final : public SkinItem_SpriteBase {
   // The choice, made on first use and kept.
   std::string sprite;
   SpritePtr GetSprite(int index, int count) override;
-  SNOWROLL_FIELDS(SkinItemBase, defaultSprite, sprites)
+  SNOWROLL_FIELDS(SkinItemBase, defaultSprite, sprites, sprite)
 
  private:
   bool chosen_ = false;

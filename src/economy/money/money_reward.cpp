@@ -48,6 +48,12 @@ void MoneyRewardManager::OnLoadGame() {
   rewardMultiplied_ = false;
 }
 
+void MoneyRewardManager::OnLoadGameEnd(bool /*reloadSceneAfter*/) {
+  if (!rewardOpen_) return;
+  engine::Debug::Log("MoneyRewardManager : OnLoadGameEnd : the reward still open is paid");
+  GiveReward();
+}
+
 void MoneyRewardManager::OnLevelCompleted(bool success) {
   currentReward = success ? firstReward : 0;
   rewardOpen_ = true;

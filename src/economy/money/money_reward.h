@@ -36,7 +36,9 @@ class MoneyRewardManager final : public GameFramework::GameBehaviour {
   int CurrentReward() const { return currentReward; }
   const std::string& CurrentMoney() const { return money; }
   int CurrentAvailableMultiply() const { return rewardAvailableMultiply; }
-  // True from a level completion until its reward is paid or the game loads again.
+  // True from a level completion until its reward is paid. A reward still open when the game
+  // loads again (a restart through another screen, such as the skin reward's) is paid then, as
+  // it stands: leaving the screen never forfeits what the level earned.
   bool RewardOpen() const { return rewardOpen_; }
   bool RewardMultiplied() const { return rewardMultiplied_; }
 
@@ -50,6 +52,7 @@ class MoneyRewardManager final : public GameFramework::GameBehaviour {
   void OnAwake() override;
   void OnAwakeEnd() override;
   void OnLoadGame() override;
+  void OnLoadGameEnd(bool reloadSceneAfter) override;
   void OnLevelCompleted(bool success) override;
 
  private:

@@ -206,6 +206,33 @@ TEST_F(MoneyRewardTest, AFailedAdLeavesTheRewardAndTheOfferAndTheRefusalPaysTheB
   EXPECT_EQ(*events.Last("rewardClaimed")->Find("multiplied"), engine::EventValue(false));
 }
 
+TEST_F(MoneyRewardTest, ARestartFromAnotherScreenPaysTheOpenRewardOnceAsItStands) {
+  // The skin reward's buttons (and the HUD's restart) restart without going through this screen.
+  struct Case {
+    const char* name;
+    bool multiplied;
+    int paid;
+  };
+  for (const Case& c : {Case{"offer still shown", false, 10}, Case{"after the ad", true, 30}}) {
+    SCOPED_TRACE(c.name);
+    const int before = Balance();
+    Complete();
+    if (c.multiplied) {
+      Click(multiplyButton);
+      caller->End(true);
+    }
+    game->Restart();
+    EXPECT_EQ(Balance(), before + c.paid);
+    EXPECT_FALSE(reward->RewardOpen());
+    ASSERT_NE(events.Last("rewardClaimed"), nullptr);
+    EXPECT_EQ(*events.Last("rewardClaimed")->Find("multiplied"), engine::EventValue(c.multiplied));
+    Click(claimButton);  // a tap that reaches the screen during its hide pays nothing more
+    EXPECT_EQ(Balance(), before + c.paid);
+    screen->SetActive(false);
+    game->GameStart();
+  }
+}
+
 TEST_F(MoneyRewardTest, AFailedLevelOffersNothingButTheClaimStillRestarts) {
   Complete(false);
   EXPECT_EQ(reward->CurrentReward(), 0);

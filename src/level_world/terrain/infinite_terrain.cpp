@@ -50,15 +50,22 @@ void InfiniteTerrain::UpdateVisibility() {
   const bool consistent =
       hasBeenGenerated && static_cast<int64_t>(patches.size()) == int64_t{maxPatchIndex} - minPatchIndex + 1;
   if (consistent && maxPatchIndex >= min && max >= minPatchIndex) {
+    // A patch joining at an end of the zone is hardly in view yet: it may spread its furnishing
+    // over the next frames instead of adding it to the frame that builds it.
+    const auto createAtEnd = [this](int i) {
+      TerrainPatch* patch = CreatePatch(i);
+      if (patch) patch->furnishOverFrames = true;
+      return patch;
+    };
     if (minPatchIndex < min) {
       RemoveFront(min - minPatchIndex);
     } else if (min < minPatchIndex) {
-      for (int i = minPatchIndex - 1; i >= min; --i) patches.insert(patches.begin(), CreatePatch(i));
+      for (int i = minPatchIndex - 1; i >= min; --i) patches.insert(patches.begin(), createAtEnd(i));
     }
     if (max < maxPatchIndex) {
       RemoveBack(maxPatchIndex - max);
     } else if (maxPatchIndex < max) {
-      for (int i = maxPatchIndex + 1; i <= max; ++i) patches.emplace_back(CreatePatch(i));
+      for (int i = maxPatchIndex + 1; i <= max; ++i) patches.emplace_back(createAtEnd(i));
     }
   } else {
     if (hasBeenGenerated) ClearPatches();

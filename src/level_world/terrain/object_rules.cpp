@@ -1,6 +1,7 @@
 #include "level_world/terrain/object_rules.h"
 
 #include "level_world/terrain/terrain_objects.h"
+#include "platform/core/random.h"
 
 namespace Dashline2 {
 
@@ -27,6 +28,11 @@ bool ObjectScattering::CheckForSpawnOpportunity(const engine::Vector2& c, float&
   value = engine::Mathf::Lerp(valueMin, valueMax,
                               EvaluateCurveOrLinear(valueCurve, engine::Mathf::InverseLerp(lo, hi, noise)));
   return true;
+}
+
+float ObjectSpacing::JitteredPlace(int k) const {
+  const float h = Place(k);
+  return h + engine::RandomUtility::RandomValue(h, -1, 1) * spacingZVariationRadius;
 }
 
 }  // namespace Dashline2

@@ -60,10 +60,21 @@ struct ObjectSpacing : ObjectSpawingBase {
   float startOffsetZ = 100;
   float spacingZ = 100;
   float spacingZVariationRadius = 5;
+  // Scattered objects keep at least this far (across the ground) from where this rule puts its
+  // objects and from the lane of that half-width that leads up to them over the last
+  // 2 x clearanceRadius (the runner comes from lower z), so no pine or rock stands in a door or
+  // right before it; 0 keeps nothing clear.
+  float clearanceRadius = 0;
+
+  // The k-th place along the strip in noise-space z: startOffsetZ + k x spacingZ.
+  float Place(int k) const { return startOffsetZ + spacingZ * static_cast<float>(k); }
+  // The same jittered by up to spacingZVariationRadius under a seed of its own: where the
+  // object stands (and its value).
+  float JitteredPlace(int k) const;
 
   void VisitFields(engine::FieldVisitor& v) {
     ObjectSpawingBase::VisitFields(v);
-    SNOWROLL_VISIT(v, startOffsetZ, spacingZ, spacingZVariationRadius);
+    SNOWROLL_VISIT(v, startOffsetZ, spacingZ, spacingZVariationRadius, clearanceRadius);
   }
 };
 

@@ -41,8 +41,9 @@ const Color kNeedlesDark{0.09f, 0.29f, 0.21f, 1};
 const Color kSnow{0.96f, 0.97f, 1.0f, 1};
 const Color kRock{0.47f, 0.50f, 0.56f, 1};
 const Color kRockDark{0.36f, 0.38f, 0.44f, 1};
-const Color kGift{0.86f, 0.16f, 0.20f, 1};
-const Color kRibbon{1.0f, 0.82f, 0.22f, 1};
+const Color kGiftRed{0.85f, 0.09f, 0.13f, 1};
+const Color kGiftGreen{0.07f, 0.52f, 0.25f, 1};
+const Color kRibbonWhite{0.98f, 0.97f, 0.93f, 1};
 
 // Sides of a vertical prism or frustum between two rings (counter-clockwise seen from outside).
 void AddBand(engine::Mesh& m, float r0, float y0, float r1, float y1, int sides, Color color, float twist = 0) {
@@ -118,23 +119,34 @@ std::shared_ptr<engine::Mesh> BuildRock() {
   return m;
 }
 
-// A one-unit gift box on its base, red with a golden ribbon both ways.
-std::shared_ptr<engine::Mesh> BuildGiftBox() {
+// A box given by its centre, half extents and a turn about z (the bow's loops lean out).
+void AddBox(engine::Mesh& m, Vector3 centre, Vector3 half, float turnZDegrees, Color color) {
+  const float a = turnZDegrees * engine::Mathf::Deg2Rad, c = std::cos(a), s = std::sin(a);
+  Vector3 k[8];
+  for (int i = 0; i < 8; ++i) {
+    const Vector3 p((i & 1 ? 1 : -1) * half.x, (i & 2 ? 1 : -1) * half.y, (i & 4 ? 1 : -1) * half.z);
+    k[i] = centre + Vector3(p.x * c - p.y * s, p.x * s + p.y * c, p.z);
+  }
+  // Corners by bits (x, y, z); each face wound so its outward normal is (b - a) x (c - a).
+  const int faces[6][4] = {{2, 6, 7, 3}, {0, 1, 5, 4}, {0, 2, 3, 1}, {4, 5, 7, 6}, {1, 3, 7, 5}, {0, 4, 6, 2}};
+  for (const auto& f : faces) {
+    AddTriangle(m, k[f[0]], k[f[1]], k[f[2]], color);
+    AddTriangle(m, k[f[0]], k[f[2]], k[f[3]], color);
+  }
+}
+
+// A one-unit gift box on its base: the box, a ribbon both ways round it and a bow of two loops
+// on top. The colours stay saturated under the scenes' cold ambient light, so the shaded sides
+// still read as a present rather than a brown crate.
+std::shared_ptr<engine::Mesh> BuildGiftBox(const char* name, Color box, Color ribbon) {
   auto m = std::make_shared<engine::Mesh>();
-  m->name = "GiftBox";
-  auto box = [&](Vector3 lo, Vector3 hi, Color color) {
-    const Vector3 c[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z},
-                          {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
-    const int faces[6][4] = {{4, 7, 6, 5}, {0, 1, 2, 3}, {0, 4, 5, 1}, {2, 6, 7, 3}, {1, 5, 6, 2}, {3, 7, 4, 0}};
-    for (const auto& f : faces) {
-      AddTriangle(*m, c[f[0]], c[f[1]], c[f[2]], color);
-      AddTriangle(*m, c[f[0]], c[f[2]], c[f[3]], color);
-    }
-  };
-  box({-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}, kGift);
-  box({-0.51f, -0.01f, -0.1f}, {0.51f, 1.01f, 0.1f}, kRibbon);
-  box({-0.1f, -0.01f, -0.51f}, {0.1f, 1.01f, 0.51f}, kRibbon);
-  box({-0.16f, 1.0f, -0.16f}, {0.16f, 1.18f, 0.16f}, kRibbon);  // the knot
+  m->name = name;
+  AddBox(*m, {0, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, 0, box);
+  AddBox(*m, {0, 0.5f, 0}, {0.51f, 0.51f, 0.09f}, 0, ribbon);
+  AddBox(*m, {0, 0.5f, 0}, {0.09f, 0.51f, 0.51f}, 0, ribbon);
+  AddBox(*m, {-0.15f, 1.08f, 0}, {0.15f, 0.05f, 0.08f}, -32, ribbon);
+  AddBox(*m, {0.15f, 1.08f, 0}, {0.15f, 0.05f, 0.08f}, 32, ribbon);
+  AddBox(*m, {0, 1.04f, 0}, {0.07f, 0.05f, 0.09f}, 0, ribbon);  // the knot
   m->MarkChanged();
   return m;
 }
@@ -144,7 +156,8 @@ std::shared_ptr<engine::Mesh> BuildGiftBox() {
 std::shared_ptr<const engine::Mesh> PropMeshes::Get(EPropShape shape) {
   static const std::shared_ptr<const engine::Mesh> pine = BuildPine();
   static const std::shared_ptr<const engine::Mesh> rock = BuildRock();
-  static const std::shared_ptr<const engine::Mesh> gift = BuildGiftBox();
+  static const std::shared_ptr<const engine::Mesh> gift = BuildGiftBox("GiftBox", kGiftRed, kRibbonWhite);
+  static const std::shared_ptr<const engine::Mesh> giftGreen = BuildGiftBox("GiftBoxGreen", kGiftGreen, kGiftRed);
   switch (shape) {
     case EPropShape::Pine:
       return pine;
@@ -152,6 +165,8 @@ std::shared_ptr<const engine::Mesh> PropMeshes::Get(EPropShape shape) {
       return rock;
     case EPropShape::GiftBox:
       return gift;
+    case EPropShape::GiftBoxGreen:
+      return giftGreen;
   }
   return pine;
 }

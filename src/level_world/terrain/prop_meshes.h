@@ -1,6 +1,7 @@
 // The terrain's props as our own low-poly meshes, built once on first use and shared by every
-// copy: snowy pines, rocks with snow on top, and gift boxes. Colours live in the vertices, so one
-// white lit material ("terrain/prop_material.json") draws them all.
+// copy: snowy pines, rocks with snow on top, and gift boxes (red with a white ribbon, or green
+// with a red one). Colours live in the vertices, so one white lit material
+// ("terrain/prop_material.json") draws them all.
 #pragma once
 
 #include <memory>
@@ -10,8 +11,8 @@
 
 namespace Dashline2 {
 
-enum class EPropShape { Pine = 0, Rock = 1, GiftBox = 2 };
-SNOWROLL_ENUM(EPropShape, Pine, Rock, GiftBox)
+enum class EPropShape { Pine = 0, Rock = 1, GiftBox = 2, GiftBoxGreen = 3 };
+SNOWROLL_ENUM(EPropShape, Pine, Rock, GiftBox, GiftBoxGreen)
 
 struct PropMeshes {
   // The shared mesh of a shape (built on the first call).

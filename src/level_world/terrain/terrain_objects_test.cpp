@@ -137,6 +137,103 @@ TEST_F(TerrainObjectsTest, SpacedObjectsStandOnTheCentreLineAtEveryMultipleOfThe
   EXPECT_EQ(cap.Count("terrainObjectsPlaced"), 4);
 }
 
+TEST_F(TerrainObjectsTest, APatchJoiningTheZoneIsFurnishedOverTheNextFramesWithWhatAFirstFillPlaces) {
+  MakeTerrain();
+  terrain->objectsScattering = {Window(1, 0.5f)};  // 25 pines on every patch
+  ObjectSpacing spacing;
+  spacing.objectType = 1;
+  spacing.startOffsetZ = 50;  // and a rock on patches 0 and 3 (at 50 and 250)
+  terrain->objectsSpacing = {spacing};
+  world->Step(3);
+  // The first fill furnishes each patch in the frame that builds it.
+  EXPECT_EQ(ObjectsOf(*terrain->patches[1]).size(), 26u);
+
+  engine::EventCapture cap;
+  zoneObject->transform()->SetLocalPosition({0, 0, 72});
+  world->Step(1);  // patch 3 is made after this frame's updates
+  TerrainPatch& entering = *terrain->patches.back();
+  ASSERT_EQ(entering.patchIndex, 3);
+  EXPECT_TRUE(entering.furnishOverFrames);
+  world->Step(1);
+  EXPECT_TRUE(entering.IsBuilt());
+  EXPECT_TRUE(ObjectsOf(entering).empty()) << "the frame that builds the patch places nothing";
+  size_t before = 0;
+  int frames = 0;
+  while (!entering.terrainObjectsHaveBeenGenerated && frames < 20) {
+    world->Step(1);
+    ++frames;
+    const size_t now = ObjectsOf(entering).size();
+    EXPECT_GT(now, before);
+    EXPECT_LE(now - before, static_cast<size_t>(TerrainPatch::kObjectsPerFrame));
+    before = now;
+  }
+  EXPECT_EQ(frames, 3);  // 25 pines and a rock, ten a frame
+  ASSERT_EQ(cap.Count("terrainObjectsPlaced"), 1);
+  EXPECT_EQ(std::get<int64_t>(cap.Last("terrainObjectsPlaced")->Find("count")->value()), 26);
+
+  struct Placed {
+    Vector3 position;
+    float value;
+    bool operator==(const Placed&) const = default;
+  };
+  const auto placedOn = [&](const TerrainPatch& p) {
+    std::vector<Placed> out;
+    for (TerrainObject* o : ObjectsOf(p)) out.push_back({o->transform()->localPosition(), o->value->value});
+    return out;
+  };
+  const std::vector<Placed> spread = placedOn(entering);
+  // The same patch made by a first fill, furnished at once: the same objects in the same order.
+  terrain->ForceRegenerate();
+  world->Step(2);
+  const TerrainPatch& atOnce = *terrain->patches.back();
+  ASSERT_EQ(atOnce.patchIndex, 3);
+  EXPECT_FALSE(atOnce.furnishOverFrames);
+  EXPECT_EQ(placedOn(atOnce), spread);
+}
+
+TEST_F(TerrainObjectsTest, ScatteredObjectsKeepClearOfTheSpacedOnes) {
+  ObjectScattering everywhere = Window(1, 0.5f);
+  everywhere.safeZone = {1, 1};
+  everywhere.resolutionPower = 3;  // a point every 9 units
+  ObjectSpacing doors;
+  doors.objectType = 1;
+  doors.startOffsetZ = 30;
+  doors.spacingZ = 40;
+  MakeTerrain();
+  terrain->objectsScattering = {everywhere};
+  // Pines closer than 10 units (across the ground) to a rock or to the 20 units leading up to it,
+  // and how many pines stand.
+  const auto count = [&](float clearance) {
+    doors.clearanceRadius = clearance;
+    terrain->objectsSpacing = {doors};
+    terrain->ForceRegenerate();
+    world->Step(3);
+    std::vector<engine::Vector2> spaced;
+    std::vector<engine::Vector2> scattered;
+    for (const auto& ref : terrain->patches) {
+      for (TerrainObject* o : ObjectsOf(*ref)) {
+        const Vector3 w = o->transform()->position();
+        (o->gameObject()->name == "Rock" ? spaced : scattered).emplace_back(w.x, w.z);
+      }
+    }
+    EXPECT_EQ(spaced.size(), 7u);  // at -50, -10, 30, ... 190 along the strip's [-72, 216)
+    int near = 0;
+    for (const engine::Vector2& p : scattered) {
+      for (const engine::Vector2& d : spaced) {
+        near += glm::distance(p, engine::Vector2(d.x, std::clamp(p.y, d.y - 20, d.y))) < 10;
+      }
+    }
+    return std::make_pair(near, static_cast<int>(scattered.size()));
+  };
+  const auto [nearWithout, allPoints] = count(0);
+  EXPECT_EQ(allPoints, 4 * 81);
+  EXPECT_GT(nearWithout, 0) << "without a clearance the grid runs through the doors";
+  const auto [nearWith, kept] = count(10);
+  EXPECT_EQ(nearWith, 0);
+  EXPECT_LT(kept, allPoints);
+  EXPECT_GE(kept, allPoints - 7 * 15);  // only the few points round each door and its lane go
+}
+
 TEST_F(TerrainObjectsTest, ASpacingOfZeroSkipsItsRuleWithALine) {
   ObjectSpacing spacing;
   spacing.spacingZ = 0;

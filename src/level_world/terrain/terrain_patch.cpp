@@ -7,7 +7,6 @@
 #include "platform/core/event_log.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
-#include "platform/core/random.h"
 #include "platform/core/transform.h"
 #include "platform/physics/physics.h"
 
@@ -37,7 +36,25 @@ float TerrainPatch::FarZ() const { return NearZ() + size; }
 
 engine::Routine TerrainPatch::PlaceObjectsAfterNextPhysicsStep() {
   co_await engine::WaitForFixedUpdate{};
-  GenerateTerrainObjects();
+  if (!furnishOverFrames) {
+    GenerateTerrainObjects();
+    co_return;
+  }
+  if (!generateObjects) co_return;
+  // Sited now, as the rules say (a few noise reads and ray casts); the copies, which cost the
+  // time, come from the next frame on, after the frame that built the patch.
+  placedObjects_ = 0;
+  queueing_ = true;
+  ScatterObjects();
+  SpaceOutObjects();
+  queueing_ = false;
+  for (size_t next = 0; next < pending_.size();) {
+    co_await engine::WaitForNextFrame{};
+    for (const size_t end = std::min(pending_.size(), next + kObjectsPerFrame); next < end; ++next)
+      Spawn(pending_[next]);
+  }
+  pending_ = {};
+  FinishObjects();
 }
 
 void TerrainPatch::UpdateTerrain() {
@@ -93,8 +110,24 @@ void TerrainPatch::GenerateTerrainObjects() {
   placedObjects_ = 0;
   ScatterObjects();
   SpaceOutObjects();
+  FinishObjects();
+}
+
+void TerrainPatch::FinishObjects() {
   terrainObjectsHaveBeenGenerated = true;
   engine::EventLog::Record("terrainObjectsPlaced", {{"index", patchIndex}, {"count", placedObjects_}});
+}
+
+void TerrainPatch::Place(const ObjectSpawingBase& rule, const engine::Vector3& localPosition,
+                         const engine::Vector3& localNormal, float value) {
+  if (queueing_)
+    pending_.push_back({rule, localPosition, localNormal, value});
+  else
+    Spawn({rule, localPosition, localNormal, value});
+}
+
+void TerrainPatch::Spawn(const PendingObject& o) {
+  if (o.rule.Spawn(*this, o.localPosition, o.localNormal, o.value, terrainObjectsRoot.get())) ++placedObjects_;
 }
 
 engine::Vector2 TerrainPatch::IndexToCoordinates(int x, int z, int n, const engine::Vector2& safeZone) const {
@@ -141,9 +174,33 @@ void TerrainPatch::ScatterObjects() {
   for (const ObjectScattering& s : objectsScattering) ScatterObject(s);
 }
 
+// Where the spacing rules that keep their surroundings clear put their objects on or near this
+// patch, as (local x, local z, radius). The neighbours' objects count too: a jittered one may
+// stand a few units over the edge, and the lane before one on the next patch may reach back
+// into this one.
+std::vector<engine::Vector3> TerrainPatch::ClearAreas() const {
+  std::vector<engine::Vector3> areas;
+  for (const ObjectSpacing& s : objectsSpacing) {
+    if (!(s.clearanceRadius > 0) || !(s.spacingZ > 0)) continue;
+    const float reach = s.clearanceRadius + std::fabs(s.spacingZVariationRadius);
+    const int first = engine::Mathf::CeilToInt((offset.y - reach - s.startOffsetZ) / s.spacingZ);
+    const int last =
+        engine::Mathf::FloorToInt((offset.y + size + 2 * s.clearanceRadius + reach - s.startOffsetZ) / s.spacingZ);
+    for (int k = first; k <= last; ++k) areas.emplace_back(size / 2, s.JitteredPlace(k) - offset.y, s.clearanceRadius);
+  }
+  return areas;
+}
+
 void TerrainPatch::ScatterObject(const ObjectScattering& s) {
   const int n = 1 << std::clamp(s.resolutionPower, 0, kMaxScatteringPower);
-  engine::Transform* parent = terrainObjectsRoot.get();
+  const std::vector<engine::Vector3> clear = ClearAreas();
+  const auto inClearArea = [&clear](const engine::Vector3& p) {
+    return std::any_of(clear.begin(), clear.end(), [&p](const engine::Vector3& a) {
+      // The distance to the segment from 2 radii before the place up to the place.
+      const float dx = p.x - a.x, dz = p.z - std::clamp(p.z, a.y - 2 * a.z, a.y);
+      return dx * dx + dz * dz < a.z * a.z;
+    });
+  };
   for (int x = 0; x <= n; ++x) {
     for (int z = 0; z <= n; ++z) {
       // The noise is read with the patch's heightmap resolution as the divisor (not n): with the
@@ -152,9 +209,10 @@ void TerrainPatch::ScatterObject(const ObjectScattering& s) {
       const engine::Vector2 c = IndexToCoordinates(x, z, resolution, s.safeZone);
       float value = 0;
       if (!s.CheckForSpawnOpportunity(c, value, densityScale)) continue;
+      if (inClearArea(IndexToLocalPosition(x, z, n, s.safeZone))) continue;
       engine::Vector3 position, normal;
       SampleTerrainLocalPositionAndNormal(x, z, n, position, normal, s.safeZone, s.followNormal);
-      if (s.Spawn(*this, position, normal, value, parent)) ++placedObjects_;
+      Place(s, position, normal, value);
     }
   }
 }
@@ -168,22 +226,20 @@ void TerrainPatch::SpaceOutObject(const ObjectSpacing& s) {
     engine::Debug::LogWarning("TerrainPatch : SpaceOutObject : spacingZ and size must be above 0, rule skipped");
     return;
   }
-  engine::Transform* parent = terrainObjectsRoot.get();
   const float start = offset.y, end = offset.y + size;
   const int first = engine::Mathf::CeilToInt((start - s.startOffsetZ) / s.spacingZ);
   const int last = engine::Mathf::FloorToInt((end - s.startOffsetZ) / s.spacingZ);
   for (int k = first; k <= last; ++k) {
-    const float h = s.startOffsetZ + s.spacingZ * static_cast<float>(k);
+    const float h = s.Place(k);
     if (h < start || h >= end) continue;
-    const float r = engine::RandomUtility::RandomValue(h, -1, 1);
-    const float z = h + r * s.spacingZVariationRadius;
+    const float z = s.JitteredPlace(k);
     // Kept as designed: the jitter may carry an object up to spacingZVariationRadius beyond its
     // patch's edge (it is still parented to this patch and goes with it). With followNormal such
     // an object misses the collider and stays at the frame's height 0, upright.
     const engine::Vector3 place(size / 2, 0, z - offset.y);
     engine::Vector3 position, normal;
     SampleTerrainLocalPositionAndNormal(place, position, normal, {1, 1}, s.followNormal);
-    if (s.Spawn(*this, position, normal, z, parent)) ++placedObjects_;
+    Place(s, position, normal, z);
   }
 }
 

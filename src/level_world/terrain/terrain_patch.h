@@ -56,6 +56,12 @@ class TerrainPatch final : public engine::Component {
   std::vector<HeightPatch> heightPatches;
   std::optional<HeightPatch> combinedHeightPatch;
   int patchIndex = 0;  // set by the terrain that made it; names the patch in the event log
+  // Set by the terrain for a patch that joins a strip already in play (at either end of the
+  // zone, where almost none of it is in view yet): its objects are still sited after the physics
+  // step, but copied in only from the next frame on, kObjectsPerFrame per frame, so that no frame
+  // both builds a patch and furnishes it. A patch of a first fill furnishes at once.
+  bool furnishOverFrames = false;
+  static constexpr int kObjectsPerFrame = 10;
 
   SNOWROLL_FIELDS(engine::Component, terrain, terrainCollider, showTangents, showNormals, showFlows, updateOnEditMode,
                   regenerateTerrainObjectsOnEditModeUpdate, seed, resolutionPower, size, height, offset, densityScale,
@@ -92,6 +98,8 @@ class TerrainPatch final : public engine::Component {
                                            engine::Vector3& localNormal, const engine::Vector2& safeZone,
                                            bool followNormal) const;
 
+  // Scattering then spacing, every object placed at once (or queued while furnishing over
+  // frames).
   void ScatterObjects();
   void ScatterObject(const ObjectScattering& scaterring);
   void SpaceOutObjects();
@@ -100,9 +108,24 @@ class TerrainPatch final : public engine::Component {
   void DestroyTerrainObject(TerrainObject* terrainObject);
 
  private:
+  struct PendingObject {
+    ObjectSpawingBase rule;  // the rule's common part (its objectType) is all Spawn needs
+    engine::Vector3 localPosition;
+    engine::Vector3 localNormal;
+    float value;
+  };
   engine::Routine PlaceObjectsAfterNextPhysicsStep();
+  // Spawns the object now, or queues it while the routine sites the objects of a patch that
+  // furnishes over frames.
+  void Place(const ObjectSpawingBase& rule, const engine::Vector3& localPosition, const engine::Vector3& localNormal,
+             float value);
+  void Spawn(const PendingObject& object);
+  std::vector<engine::Vector3> ClearAreas() const;
+  void FinishObjects();
   int placedObjects_ = 0;
   bool built_ = false;
+  bool queueing_ = false;
+  std::vector<PendingObject> pending_;
 };
 
 }  // namespace Dashline2

@@ -47,6 +47,8 @@ usage: snowroll [options]
   --save-dir DIR        folder of the saved game (default $XDG_DATA_HOME/snowroll or ~/.local/share/snowroll)
   --data-dir DIR        folder of the game's data (default: the data folder beside the program)
   --input FILE          scripted pointer input, JSON lines: {"time":0.5,"type":"press","x":270,"y":480}
+                        (screen pixels from the bottom left: the rendering resolution, 405 x 720 in
+                        the snowball scene, while a screenshot is window-sized, 540 x 960)
   --record FILE         write what the player did, in the --input format
   --audio FILE          write what a headless run heard as a WAV file (stereo, 16-bit)
   --events FILE         write game events as JSON lines ("-" for standard output)

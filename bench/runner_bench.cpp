@@ -9,6 +9,10 @@
 //     patch, built no heights and placed no objects (the runner's own frame) and over those in
 //     which it did; and how many patches were recycled. A run that dies is restarted by the
 //     autopilot, as a player would.
+//   BM_RunnerLookAhead_OverlapBox: one box query 80 units long and 40 wide laid over the hills
+//     ahead of the runner, asking for trees, rocks and gates only (the terrain's layer is not in
+//     the mask). Figure: time per query (µs); what it costs is how early the terrain's patches
+//     are set aside.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,6 +27,7 @@
 #include "level_world/terrain/progression_manager.h"
 #include "platform/core/event_log.h"
 #include "platform/host/host.h"
+#include "platform/physics/physics.h"
 #include "platform/scene/scene_manager.h"
 #include "umbrella/all_components.h"
 
@@ -84,5 +89,33 @@ void BM_RunnerFrame_TopSpeed(benchmark::State& state) {
   state.counters["patches_recycled"] = recycled;
 }
 BENCHMARK(BM_RunnerFrame_TopSpeed)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_RunnerLookAhead_OverlapBox(benchmark::State& state) {
+  snowroll::RegisterAllComponents();
+  engine::Host host;
+  engine::SceneManager::Attach(host.world());
+  if (!engine::SceneManager::LoadNow(host.world(), "runner")) {
+    state.SkipWithError("the runner scene did not load");
+    return;
+  }
+  host.Step(30);  // the patches around the start are built and furnished
+  const Dashline2::Runner* runner = Dashline2::SceneRunner();
+  if (!runner || !runner->body) {
+    state.SkipWithError("the runner scene has no runner");
+    return;
+  }
+  const engine::Vector3 at = runner->body->Position();
+  const int mask = engine::LayerMask::GetMask({"Obstacle", "Door"});
+  size_t found = 0;
+  for (auto _ : state) {
+    const auto hits = engine::Physics::OverlapBox(at + engine::Vector3(0, 0, 40), {20, 10, 40},
+                                                  engine::Quaternion(1, 0, 0, 0), mask,
+                                                  engine::QueryTriggerInteraction::Collide);
+    found = hits.size();
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["colliders_found"] = static_cast<double>(found);
+}
+BENCHMARK(BM_RunnerLookAhead_OverlapBox)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,8 +1,10 @@
-// The runner scene end to end, headless: the autopilot runs over the hills, crosses doors, falls
-// on an obstacle, taps to run again (the scene reloads) and the best distance is stored under the
-// runner's own key. The terrain is drawn from the seed, and with a coarse frame time the autopilot
-// looks and steers only four times a second, so it meets an obstacle within half a minute. The
-// mode switch on the title screens takes the player from the snowball game to the runner and back.
+// The runner scene end to end, headless. The autopilot runs over the hills for minutes, crossing
+// doors and jumping crests, and its best distance is stored as it rises. A player who taps to
+// start and never steers runs into a tree (the terrain is drawn from the seed), the stack flies
+// off, a tap runs again (the scene reloads) and the best distance is stored under the runner's
+// own key. The mode switch on the title screens takes the player from the snowball game to the
+// runner and back. What happens is heard too: the taps, the jumps, the gates, the crash and the
+// game-over jingle.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +12,14 @@
 #include <fstream>
 #include <string>
 
+#include "game_flow/screens_test_support.h"
+#include "level_world/runner/runner.h"
+#include "level_world/runner/runner_body.h"
+#include "level_world/terrain/infinite_terrain.h"
+#include "level_world/terrain/terrain_patch.h"
+#include "platform/core/transform.h"
+#include "platform/host/host.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/storage/key_value_store.h"
 #include "scenario.h"
 
@@ -17,7 +27,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kRun = "--scene runner --headless --autoplay --seed 4 --frame-dt 0.25 --seconds 45";
+// Minutes of the autopilot, which looks and steers only four times a second.
+constexpr const char* kLongRun = "--scene runner --headless --autoplay --seed 4 --frame-dt 0.25 --seconds 150";
+// A finger that taps to start, never steers, taps to run again after the fall, and starts again.
+constexpr const char* kStraightRun = "--scene runner --headless --seed 4 --frame-dt 0.1 --seconds 45";
+constexpr const char* kTaps = R"({"time":1.0,"type":"press","x":200,"y":300})" "\n"
+                              R"({"time":1.1,"type":"release","x":200,"y":300})" "\n"
+                              R"({"time":30.0,"type":"press","x":200,"y":300})" "\n"
+                              R"({"time":30.1,"type":"release","x":200,"y":300})" "\n"
+                              R"({"time":32.0,"type":"press","x":200,"y":300})" "\n"
+                              R"({"time":32.1,"type":"release","x":200,"y":300})" "\n";
 
 fs::path WorkDir(const std::string& name) {
   const fs::path dir = fs::temp_directory_path() / ("snowroll_runner_" + name);
@@ -37,9 +56,22 @@ std::vector<nlohmann::json> Named(const scenario::Run& run, const std::string& e
   return found;
 }
 
-TEST(RunnerScenarioTest, TheAutopilotRunsFallsRunsAgainAndTheBestDistanceIsStored) {
+scenario::Run RunStraight(const fs::path& dir) {
+  fs::create_directories(dir);
+  std::ofstream(dir / "taps.jsonl") << kTaps;
+  return scenario::RunGame(std::string(kStraightRun) + " --input '" + (dir / "taps.jsonl").string() +
+                               "' --save-dir '" + (dir / "save").string() + "'",
+                           dir);
+}
+
+bool Heard(const scenario::Run& run, const std::string& sound) {
+  const auto played = Named(run, "soundPlayed");
+  return std::any_of(played.begin(), played.end(), [&](const auto& e) { return e.value("sound", "") == sound; });
+}
+
+TEST(RunnerScenarioTest, TheAutopilotRunsForMinutesAndItsBestDistanceIsStoredAsItRises) {
   const fs::path dir = WorkDir("autoplay");
-  const auto run = scenario::RunGame(std::string(kRun) + " --save-dir '" + (dir / "save").string() + "'", dir);
+  const auto run = scenario::RunGame(std::string(kLongRun) + " --save-dir '" + (dir / "save").string() + "'", dir);
   ASSERT_EQ(run.exitCode, 0) << run.output;
 
   const auto doors = Named(run, "doorCrossed");
@@ -48,27 +80,47 @@ TEST(RunnerScenarioTest, TheAutopilotRunsFallsRunsAgainAndTheBestDistanceIsStore
     EXPECT_GE(d["after"].get<int>(), 0);
     EXPECT_LE(d["after"].get<int>(), 50) << "a door keeps the value within the maximum";
   }
+  EXPECT_GT(Named(run, "runnerJump").size(), 10u) << "minutes over the hills jump many crests";
+  for (const char* sound : {"click", "jump"}) EXPECT_TRUE(Heard(run, sound)) << sound;
+  EXPECT_TRUE(Heard(run, "gate_good") || Heard(run, "gate_bad"));
+
+  // Should it fall on the way, the best at each death is the longest run so far, and a tap runs
+  // again; the best is stored as the distance rises, whether or not the run has ended.
+  int best = 0;
+  for (const auto& d : Named(run, "runnerDeath")) {
+    best = std::max(best, d["distance"].get<int>());
+    EXPECT_EQ(d["bestScore"].get<int>(), best);
+  }
+  EXPECT_GT(StoredBest(dir / "save"), std::max(best, 300)) << "minutes of running go a long way";
+}
+
+TEST(RunnerScenarioTest, ARunnerThatNeverTurnsFallsOnATreeAndATapRunsAgain) {
+  const fs::path dir = WorkDir("straight");
+  const auto run = RunStraight(dir);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
 
   const auto deaths = Named(run, "runnerDeath");
   ASSERT_GE(deaths.size(), 1u) << run.output;
-  int best = 0;
-  for (const auto& d : deaths) {
-    const std::string cause = d["cause"];
-    EXPECT_TRUE(cause == "obstacle" || cause == "fall") << cause;
-    EXPECT_GT(d["distance"].get<int>(), 20) << "it ran a good way first";
-    best = std::max(best, d["distance"].get<int>());
-    EXPECT_EQ(d["bestScore"].get<int>(), best) << "the best at each death is the longest run so far";
-  }
+  const auto& death = deaths.front();
+  EXPECT_EQ(death["cause"], "obstacle");
+  const int distance = death["distance"].get<int>();
+  EXPECT_GT(distance, 20) << "it ran a good way first";
+  EXPECT_LT(death["time"].get<double>(), 30) << "before the tap that runs again";
+  EXPECT_EQ(death["score"].get<int>(), distance) << "the distance is the score";
+  EXPECT_EQ(death["bestScore"].get<int>(), distance) << "a first run on a new save is its own best";
   EXPECT_GE(Named(run, "giftThrown").size(), 1u) << "the fall throws the gift stack";
+  for (const char* sound : {"click", "crush", "hit", "gameover"}) EXPECT_TRUE(Heard(run, sound)) << sound;
 
   // Run again: the scene reloads and play starts over from the title.
   const auto frameOf = [](const nlohmann::json& e) { return e["frame"].get<int>(); };
-  const int deathFrame = frameOf(deaths.front());
+  const int deathFrame = frameOf(death);
   const auto loads = Named(run, "onLoadGame");
   const auto starts = Named(run, "onGameStart");
   EXPECT_TRUE(std::any_of(loads.begin(), loads.end(), [&](const auto& e) { return frameOf(e) > deathFrame; }));
   EXPECT_TRUE(std::any_of(starts.begin(), starts.end(), [&](const auto& e) { return frameOf(e) > deathFrame; }));
 
+  int best = 0;
+  for (const auto& d : deaths) best = std::max(best, d["distance"].get<int>());
   EXPECT_EQ(StoredBest(dir / "save"), best);
 }
 
@@ -80,12 +132,37 @@ TEST(RunnerScenarioTest, AShorterRunNeverLowersTheStoredBest) {
     store->SetInt("BestScore_Runner", 100000);
     store->Commit();
   }
-  const auto run = scenario::RunGame(std::string(kRun) + " --save-dir '" + (dir / "save").string() + "'", dir);
+  const auto run = RunStraight(dir);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const auto deaths = Named(run, "runnerDeath");
   ASSERT_GE(deaths.size(), 1u);
   EXPECT_EQ(deaths.front()["bestScore"].get<int>(), 100000);
   EXPECT_EQ(StoredBest(dir / "save"), 100000);
+}
+
+// The start on the title screen: the runner stands on the ground of an empty patch, and the patch
+// under the camera waiting behind it is empty too (a tree there would fill the view), while the
+// patches ahead are furnished.
+TEST(RunnerSceneTest, TheRunStartsOnTheGroundWithNothingUnderTheRunnerOrTheCameraBehindIt) {
+  GameFramework::testing::ResetAndRegisterEverything();
+  engine::Host host(engine::HostOptions{});
+  engine::SceneManager::Attach(host.world());
+  ASSERT_TRUE(engine::SceneManager::LoadNow(host.world(), "runner"));
+  host.Step(30);
+  const Dashline2::Runner* runner = Dashline2::SceneRunner();
+  const Dashline2::InfiniteTerrainManager* terrains = Dashline2::InfiniteTerrainManager::Instance();
+  ASSERT_TRUE(runner && runner->body && terrains && terrains->infiniteTerrain);
+  Dashline2::InfiniteTerrain& terrain = *terrains->infiniteTerrain;
+  const engine::Vector3 at = runner->body->Position();
+  EXPECT_NEAR(runner->body->Bottom().y, terrain.ProjectOnTerrain(at).y, 0.05f) << "feet on the ground";
+
+  const auto objectsOn = [&](float z) {
+    const Dashline2::TerrainPatch* patch = terrain.GetTerrainPatch({at.x, at.y, z});
+    return patch && patch->terrainObjectsRoot ? patch->terrainObjectsRoot->childCount() : -1;
+  };
+  EXPECT_EQ(objectsOn(at.z), 0) << "the runner's patch";
+  EXPECT_EQ(objectsOn(at.z - 16), 0) << "the camera's patch, behind";
+  EXPECT_GT(objectsOn(at.z + terrain.width), 0) << "the next patch ahead is furnished";
 }
 
 // The mode switch at the top of both title screens, at the headless rendering resolution of

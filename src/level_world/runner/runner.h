@@ -13,6 +13,7 @@
 //   runner_presentation.h  animation states, ragdoll death, speed lines, ground trail, spine bend
 //   speed_counter.h        the speedometer on screen
 //   door_values.h          random door values relative to the runner's value
+//   runner_sounds.h        jumps, gates, thrown gifts, death and screen taps heard
 //   game_mode_scene.h      the game-mode switch between the two games' scenes
 //
 // The runner restarts by reloading its scene: nothing brings a dead runner back in place, so the

@@ -74,9 +74,16 @@ class Runner_Body final : public engine::Component {
 
   void OnEnable() override;
   void FixedUpdate() override;
-  SNOWROLL_FIELDS(engine::Component, velocityScale, runner, rigidbodyComponent, sphereCollider, orientationTransformY,
-                  orientationTransformNormal, inAir, hasJustJumped, groundContact, groundNormal,
-                  slopeOrientationVelocity, isGrounded, inputForwardVelocity)
+  // The last two are properties, read and written under their property names.
+  void VisitFields(engine::FieldVisitor& v) override {
+    Component::VisitFields(v);
+    SNOWROLL_VISIT(v, velocityScale, runner, rigidbodyComponent, sphereCollider, orientationTransformY,
+                   orientationTransformNormal, inAir, hasJustJumped, groundContact, groundNormal,
+                   slopeOrientationVelocity)
+    v.Property("IsGrounded", *this, &Runner_Body::IsGrounded, &Runner_Body::SetIsGrounded);
+    v.Property("InputForwardVelocity", *this, &Runner_Body::InputForwardVelocity,
+               &Runner_Body::SetInputForwardVelocity);
+  }
 
   // One step of the scripted velocity: `forward` flattened when it climbs, times the speed, plus
   // the vertical velocity less gravity x dt x scale^power.

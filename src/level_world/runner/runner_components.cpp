@@ -8,6 +8,7 @@
 #include "level_world/runner/runner_gifts.h"
 #include "level_world/runner/runner_presentation.h"
 #include "level_world/runner/runner_run.h"
+#include "level_world/runner/runner_sounds.h"
 #include "level_world/runner/speed_counter.h"
 #include "platform/core/component_registry.h"
 
@@ -44,6 +45,7 @@ void RegisterRunnerComponents() {
   r.Add<BodyParts>();
   r.Add<Runner_Character>();
   r.Add<Runner_Animation_Death>();
+  r.Add<Runner_Camera_Death>();
   r.Add<Runner_Animation_Falling>();
   r.Add<Runner_Animation_Running>();
   r.Add<Runner_SpeedLines_Falling>();
@@ -56,6 +58,11 @@ void RegisterRunnerComponents() {
   r.Add<SpeedCounter_ArrowRotation>();
   r.Add<SpeedCounter_ScoreBySpeedReached>();
   r.Add<UiRotationLayout>(10);  // after the needle's turn in the same frame
+  r.Add<Runner_JumpSound>();
+  r.Add<Runner_GiftThrownSound>();
+  r.Add<Runner_DeathSound>();
+  r.Add<Runner_Door_CrossSound>();
+  r.Add<Runner_ScreenTapSound>();
   r.Add<DoorManager>();
   r.Add<TerrainObject_ValueFeature_DoorValue>();
   r.Add<GameModeSceneSwitch>(-701);  // before the mode manager, which starts in the mode it sets

@@ -43,6 +43,7 @@ void Runner_ValueFeature_Gifts::OnValueChange(int changeAmount) {
   const int value = Value()->Value();
   if (changeAmount < 0) {
     for (int i : ThrownIndices(value, changeAmount, static_cast<int>(gifts.size()))) {
+      // A gift the filling stack does not show yet is not on the runner's back: nothing to throw.
       if (gifts[i] && gifts[i]->gameObject()->activeSelf()) {
         Throw(*gifts[i]);
         engine::EventLog::Record("giftThrown", {{"index", i}, {"value", value}});

@@ -84,9 +84,7 @@ void Runner_Animation_Falling::FixedUpdate() {
 void Runner_Animation_Running::FixedUpdate() {
   Runner_Character_Animator* a = AnimatorOf(runner.get());
   if (!a || !runner->body) return;
-  // On the title screen the runner stands on the ground waiting: it runs once the game starts.
-  const GameFramework::Game* game = GameFramework::Game::Instance();
-  a->SetIsRunning(runner->body->IsGrounded() && game && game->gameStarted);
+  a->SetIsRunning(runner->body->IsGrounded());
   a->SetRunningAnimationSpeedMultiplier(runner->body->velocityScale);
 }
 
@@ -138,6 +136,15 @@ void Runner_Animation_Death::OnRunnerDeath() {
   if (character->bodyParts && runner->body) {
     character->bodyParts->TransmitVelocity(runner->body->Velocity() * (m ? m->deathTransmitVelocityMultplier : 1.0f));
   }
+}
+
+void Runner_Camera_Death::Awake() {
+  if (runner) death_ = runner->onDeath.Subscribe([this] { OnRunnerDeath(); });
+}
+
+void Runner_Camera_Death::OnRunnerDeath() {
+  if (runningCameraBody) runningCameraBody->SetEnabled(false);
+  if (deathCamera) deathCamera->SetEnabled(true);
 }
 
 // --- Speed lines -----------------------------------------------------------------------------

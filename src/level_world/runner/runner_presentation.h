@@ -1,7 +1,7 @@
 // What the player sees of the runner besides its movement: the character's animation states, the
 // ragdoll fall at death, speed lines while falling and while running, the dust trail on the
-// ground, and the procedural spine bend into turns. All of it reads the runner and writes only
-// presentation; nothing here changes the run.
+// ground, the procedural spine bend into turns and the camera at death. All of it reads the
+// runner and writes only presentation; nothing here changes the run.
 //
 // The character is ours and procedural: boxes and capsules with their joints (the physics layer's
 // CharacterJoint), animated by a run cycle in the animator while alive (kinematic, colliders off)
@@ -20,6 +20,8 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/joints.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/vcam/framing_follow_body.h"
+#include "platform/vcam/virtual_camera.h"
 
 namespace Dashline2 {
 
@@ -78,7 +80,7 @@ class BodyPart final : public engine::Component {
   // Detaches when asked, turns the colliders on, makes the body dynamic and adds `velocity`.
   void TransmitVelocity(const engine::Vector3& velocity);
   void Awake() override;
-  SNOWROLL_FIELDS(engine::Component, detachFromParent)
+  SNOWROLL_FIELDS(engine::Component, detachFromParent, rigidbodyComponent, colliders)
 };
 
 class BodyParts final : public engine::Component {
@@ -111,6 +113,26 @@ class Runner_Animation_Death final : public engine::Component {
   void Awake() override;
   void OnDestroy() override { death_.Reset(); }
   SNOWROLL_FIELDS(engine::Component, runner)
+
+ private:
+  void OnRunnerDeath();
+  engine::Subscription death_;
+};
+
+// At death the view stops chasing the runner and rises above the crash. The running camera's
+// follow stops where it stands: it would creep on after the runner's last spot and end inside the
+// tree the runner ran into. The death camera (higher priority, waiting disabled) frames the same
+// spot from higher and steeper, above the trees, and becomes live, so the real camera blends over.
+class Runner_Camera_Death final : public engine::Component {
+  SNOWROLL_COMPONENT("Runner_Camera_Death")
+
+ public:
+  engine::Ref<Runner> runner;
+  engine::Ref<engine::FramingFollowBody> runningCameraBody;
+  engine::Ref<engine::VirtualCamera> deathCamera;
+  void Awake() override;
+  void OnDestroy() override { death_.Reset(); }
+  SNOWROLL_FIELDS(engine::Component, runner, runningCameraBody, deathCamera)
 
  private:
   void OnRunnerDeath();

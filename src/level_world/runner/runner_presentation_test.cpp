@@ -9,6 +9,7 @@
 #include "platform/fx/fx_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_components.h"
+#include "platform/vcam/vcam_system.h"
 
 namespace Dashline2 {
 namespace {
@@ -151,6 +152,47 @@ TEST_F(RunnerPresentationTest, DeathLetsTheCharacterGoLimpAndFlyOnWithThreeTimes
   EXPECT_EQ(hat->transform()->parent(), nullptr) << "detaching parts leave the body";
   Step();
   EXPECT_NEAR(limb->velocity().z, v.z * 3, 1.0f);
+}
+
+TEST_F(RunnerPresentationTest, AtDeathTheRunningCameraHoldsItsPlaceAndTheDeathCameraTakesOver) {
+  engine::RegisterVcamComponents();
+  Ground(-10, 100);
+  TestRunner t = MakeRunner({0, 0, 0});
+  engine::World& w = host.world();
+  w.BeginBatch();
+  auto* running = engine::GameObject::Create("Running VCam");
+  auto* runningCamera = running->AddComponent<engine::VirtualCamera>([&](engine::VirtualCamera& c) {
+    c.priority = 20;
+    c.follow = t.root->transform();
+  });
+  auto* runningBody = running->AddComponent<engine::FramingFollowBody>();
+  auto* dying = engine::GameObject::Create("Death VCam");
+  auto* deathCamera = dying->AddComponent<engine::VirtualCamera>([&](engine::VirtualCamera& c) {
+    c.priority = 30;
+    c.follow = t.root->transform();
+  });
+  deathCamera->SetEnabled(false);
+  dying->AddComponent<engine::FramingFollowBody>();
+  dying->AddComponent<Runner_Camera_Death>([&](Runner_Camera_Death& d) {
+    d.runner = t.runner;
+    d.runningCameraBody = runningBody;
+    d.deathCamera = deathCamera;
+  });
+  w.EndBatch();
+  Start();
+  Step(20);
+  ASSERT_EQ(engine::VirtualCamera::Live(&w), runningCamera);
+  const Vector3 before = running->transform()->position();
+  Step(5);
+  ASSERT_GT(running->transform()->position().z, before.z + 0.5f) << "it follows the running runner";
+
+  t.runner->Kill("obstacle");
+  const Vector3 atDeath = running->transform()->position();
+  const Vector3 runnerAtDeath = t.body->Position();
+  Step(25);
+  ASSERT_GT(glm::distance(t.body->Position(), runnerAtDeath), 0.1f) << "the dead body still slides on";
+  EXPECT_EQ(running->transform()->position(), atDeath) << "the running camera no longer creeps after it";
+  EXPECT_EQ(engine::VirtualCamera::Live(&w), deathCamera);
 }
 
 TEST_F(RunnerPresentationTest, TheSpeedometerSettlesAtAQuarterAtTheSlowestSpeed) {

@@ -53,7 +53,10 @@ void Runner_SnapToGroundOnStart::Start() {
 void Runner_ForbidObjectGenerationOnStartPatch::Start() {
   InfiniteTerrain* terrain = SceneTerrain();
   if (!terrain || !runner || !runner->body) return;
-  if (TerrainPatch* patch = terrain->GetTerrainPatch(runner->body->Position())) patch->generateObjects = false;
+  const engine::Vector3 at = runner->body->Position();
+  for (const engine::Vector3& p : {at, at - engine::kForward * behindDistance}) {
+    if (TerrainPatch* patch = terrain->GetTerrainPatch(p)) patch->generateObjects = false;
+  }
 }
 
 // The ground-time speed-up reads its numbers from the terrain's progression manager. The credit

@@ -40,13 +40,17 @@ class Runner_SnapToGroundOnStart final : public engine::Component {
   SNOWROLL_FIELDS(engine::Component, runner)
 };
 
+// The run starts on an empty patch. With `behindDistance` set, the patch that far behind the
+// runner stays empty too: the camera waiting behind the runner on the title screen stands over it,
+// and a tree there would fill the view.
 class Runner_ForbidObjectGenerationOnStartPatch final : public engine::Component {
   SNOWROLL_COMPONENT("Runner_ForbidObjectGenerationOnStartPatch")
 
  public:
   engine::Ref<Runner> runner;
+  float behindDistance = 0;
   void Start() override;
-  SNOWROLL_FIELDS(engine::Component, runner)
+  SNOWROLL_FIELDS(engine::Component, runner, behindDistance)
 };
 
 }  // namespace Dashline2

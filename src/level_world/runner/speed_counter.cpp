@@ -20,7 +20,7 @@ float SpeedCounter::Percent() const { return percent ? percent->percent : 0; }
 
 float SpeedCounter_ControlPercentAccordingToRunnerVelocityScale::TargetPercent(float velocityScale, float scaleMin,
                                                                                 float scaleMax) const {
-  return Mathf::Clamp01(Mathf::Lerp(percentMin, percentMax, Mathf::InverseLerp(scaleMin, scaleMax, velocityScale)));
+  return Mathf::Lerp(percentMin, percentMax, Mathf::Clamp01(Mathf::InverseLerp(scaleMin, scaleMax, velocityScale)));
 }
 
 void SpeedCounter_ControlPercentAccordingToRunnerVelocityScale::Start() {

@@ -42,7 +42,7 @@ class SpeedCounter_ControlPercentAccordingToRunnerVelocityScale final : public e
   float smoothTime = 0.25f;
   float currentVelocity = 0;
 
-  // lerp(percentMin, percentMax, inverse-lerp(scaleMin, scaleMax, velocityScale)), clamped.
+  // lerp(percentMin, percentMax, inverse-lerp(scaleMin, scaleMax, velocityScale) clamped).
   float TargetPercent(float velocityScale, float scaleMin, float scaleMax) const;
   void Start() override;
   void FixedUpdate() override;

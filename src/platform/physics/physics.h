@@ -3,7 +3,9 @@
 // Queries read the physics of World::Current(). They see every transform change made so far
 // (a teleported body or collider is found at its new place at once), never pass through Bullet
 // types, and return results sorted nearest first (ties by creation order), so the same scene
-// always answers the same way. Layer names and the collision matrix come from
+// always answers the same way. A query's layer mask sets objects aside before their shapes are
+// tested, so what lies on other layers (a terrain's many triangles under a look for trees) costs
+// next to nothing. Layer names and the collision matrix come from
 // data/physics/layers.json the first time layers are used; a missing or bad file leaves the
 // built-in names and a matrix in which every layer collides with every other.
 #pragma once

@@ -65,6 +65,23 @@ bool TakeNearest(const std::vector<RaycastHit>& hits, RaycastHit& hitInfo) {
   return true;
 }
 
+// Whether a Bullet object can hold a collider the query accepts, from its layers alone. Asked in
+// the broadphase, before Bullet tests the object's shape: objects on other layers (the terrain
+// under a look for trees) then cost nothing, however many triangles they have. A body holds the
+// solid colliders of its compound, each on its own object's layer.
+bool MayAccept(const PhysicsSystem::Impl& impl, const btBroadphaseProxy* proxy, int layerMask,
+               bool hitTriggers) {
+  const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  if (!object) return false;
+  if (object->getUserIndex() == kColliderObject) {
+    return impl.Accept(static_cast<const ColliderProxy*>(object->getUserPointer()), layerMask, hitTriggers);
+  }
+  if (object->getUserIndex() != kBodyObject) return false;
+  const auto* body = static_cast<const BodyProxy*>(object->getUserPointer());
+  return std::any_of(body->children.begin(), body->children.end(),
+                     [&](const ColliderProxy* c) { return impl.Accept(c, layerMask, hitTriggers); });
+}
+
 struct RayCallback final : btCollisionWorld::RayResultCallback {
   const PhysicsSystem::Impl* impl = nullptr;
   const ColliderProxy* only = nullptr;  // a single collider's ray: accept it whatever its layer
@@ -74,6 +91,10 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
   btVector3 from, to;
   float length = 0;
   std::vector<Found> found;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return RayResultCallback::needsCollision(proxy) && (only || MayAccept(*impl, proxy, layerMask, hitTriggers));
+  }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     ColliderProxy* c = only ? const_cast<ColliderProxy*>(only) : impl->Resolve(r.m_collisionObject, PartIndex(r.m_localShapeInfo));
@@ -98,6 +119,10 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
   int layerMask = 0;
   bool hitTriggers = true;
   std::vector<std::pair<ColliderProxy*, btVector3>> found;  // with the touching point on it
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return ContactResultCallback::needsCollision(proxy) && MayAccept(*impl, proxy, layerMask, hitTriggers);
+  }
 
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper* w1, int, int index1) override {
@@ -137,6 +162,10 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
   btVector3 direction;
   const std::vector<Found>* exclude = nullptr;
   std::vector<Found> found;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return ConvexResultCallback::needsCollision(proxy) && MayAccept(*impl, proxy, layerMask, hitTriggers);
+  }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     ColliderProxy* c = impl->Resolve(r.m_hitCollisionObject, PartIndex(r.m_localShapeInfo));

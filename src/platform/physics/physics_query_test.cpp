@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -138,6 +140,56 @@ TEST_F(QueryTest, OverlapsListTouchingCollidersInCreationOrder) {
   auto box = Physics::OverlapBox({0, 0, 12.5f}, {0.1f, 0.1f, 2.1f}, Quaternion(1, 0, 0, 0), Physics::AllLayers,
                                  QueryTriggerInteraction::Collide);
   EXPECT_EQ(Names(box), (std::vector<std::string>{"gate", "far"}));
+}
+
+// The layer mask is applied before Bullet tests a shape, from the layers of everything an object
+// holds: a body whose parts stand on different layers is kept for the parts the mask names and
+// reports only those, and a layer changed after creation counts at the next query.
+TEST(QueryMasks, OverlapsAndSweepsKeepToTheirMaskDownToTheBodysParts) {
+  World world{physics_test::OneStepPerFrame()};
+  MakeBox("ground", {0, -1, 10}, {40, 1, 40}, false, 16);  // the sweeps and the box rest on it
+  GameObject* tree = MakeBox("tree", {0, 0, 5}, {1, 1, 1}, false, 10);
+  GameObject* cart = physics_test::MakeObject("cart", {0, 0, 10}, 0);
+  cart->AddComponent<Rigidbody>()->SetUseGravity(false);
+  for (const auto& [name, layer, x] : {std::tuple{"cart bed", 10, -0.6f}, std::tuple{"cart rail", 11, 0.6f}}) {
+    GameObject* part = MakeBox(name, {x, 0, 10}, {1, 1, 1}, false, layer);
+    part->transform()->SetParent(cart->transform(), true);
+  }
+  MakeBox("gate", {0, 0, 15}, {1, 1, 1}, true, 11);
+
+  struct Case {
+    const char* label;
+    int mask;
+    QueryTriggerInteraction triggers;
+    std::vector<std::string> expected;  // sorted
+  };
+  const Case cases[] = {
+      {"layer 10", 1 << 10, QueryTriggerInteraction::Collide, {"cart bed", "tree"}},
+      {"layer 11", 1 << 11, QueryTriggerInteraction::Collide, {"cart rail", "gate"}},
+      {"layer 11 without triggers", 1 << 11, QueryTriggerInteraction::Ignore, {"cart rail"}},
+      {"the ground's layer", 1 << 16, QueryTriggerInteraction::Collide, {"ground"}},
+      {"all three", (1 << 10) | (1 << 11) | (1 << 16), QueryTriggerInteraction::Collide,
+       {"cart bed", "cart rail", "gate", "ground", "tree"}},
+      {"no layer", 0, QueryTriggerInteraction::Collide, {}},
+  };
+  const auto sorted = [](std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(sorted(Names(Physics::OverlapBox({0, 0, 10}, {3, 1, 8}, Quaternion(1, 0, 0, 0), c.mask, c.triggers))),
+              c.expected)
+        << "overlap, " << c.label;
+    EXPECT_EQ(sorted(Names(Physics::BoxCastAll({0, 0, 0}, {1.5f, 0.6f, 0.5f}, {0, 0, 1}, Quaternion(1, 0, 0, 0), 20,
+                                               c.mask, c.triggers))),
+              c.expected)
+        << "sweep, " << c.label;
+  }
+
+  tree->layer = 12;
+  EXPECT_EQ(Names(Physics::OverlapBox({0, 0, 10}, {3, 1, 8}, Quaternion(1, 0, 0, 0), 1 << 10)),
+            std::vector<std::string>{"cart bed"});
+  EXPECT_EQ(Names(Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 20, 1 << 12)), std::vector<std::string>{"tree"});
 }
 
 TEST_F(QueryTest, ColliderRaycastSeesOnlyThatCollider) {

@@ -8,7 +8,7 @@
 //     median and p99 (µs) over all frames; the p99 over the frames in which the terrain made no
 //     patch, built no heights and placed no objects (the runner's own frame) and over those in
 //     which it did; and how many patches were recycled. A run that dies is restarted by the
-//     autopilot, as a player would.
+//     autopilot, as a player would; only the frames of play are counted.
 //   BM_RunnerLookAhead_OverlapBox: one box query 80 units long and 40 wide laid over the hills
 //     ahead of the runner, asking for trees, rocks and gates only (the terrain's layer is not in
 //     the mask). Figure: time per query (µs); what it costs is how early the terrain's patches
@@ -57,14 +57,18 @@ void BM_RunnerFrame_TopSpeed(benchmark::State& state) {
       if (auto* progression = Dashline2::ProgressionManager::Instance()) {
         progression->velocityScaleMin = progression->velocityScaleMax;
       }
-      if (Dashline2::Runner* runner = Dashline2::SceneRunner(); runner && !runner->IsDead() && runner->ValuePart()) {
+      Dashline2::Runner* runner = Dashline2::SceneRunner();
+      if (runner && !runner->IsDead() && runner->ValuePart()) {
         if (runner->Value() != 50) runner->ValuePart()->SetValue(50);
       }
+      // Only frames of play count: a crash's game over, the reload and the title are no runner frames.
+      const GameFramework::Game* game = GameFramework::Game::Instance();
+      const bool running = runner && !runner->IsDead() && game && game->IsGamePlay();
       patchesThisFrame = placementsThisFrame = 0;
       const auto t0 = Clock::now();
       host.Step();
       const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
-      if (frame < 60) continue;
+      if (frame < 60 || !running) continue;
       frameMicros.push_back(us);
       // A patch made in one frame builds its heights at its start, in the next one.
       const bool terrainWork = patchesThisFrame > 0 || placementsThisFrame > 0 || patchesLastFrame > 0;

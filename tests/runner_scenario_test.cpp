@@ -1,5 +1,7 @@
 // The runner scene end to end, headless. The autopilot runs over the hills for minutes, crossing
-// doors and jumping crests, and its best distance is stored as it rises. A player who taps to
+// doors and jumping crests, until the speed and the thickening trees get the better of it; it taps
+// to run again, and its best distance is stored and never lowered by a shorter run. The same seed
+// plays the same game. Its thumb turns the runner no faster than a thumb can. A player who taps to
 // start and never steers runs into a tree (the terrain is drawn from the seed), the stack flies
 // off, a tap runs again (the scene reloads) and the best distance is stored under the runner's
 // own key. The mode switch on the title screens takes the player from the snowball game to the
@@ -8,15 +10,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "game_flow/screens_test_support.h"
 #include "level_world/runner/runner.h"
 #include "level_world/runner/runner_body.h"
+#include "level_world/runner_autopilot/runner_autopilot.h"
 #include "level_world/terrain/infinite_terrain.h"
 #include "level_world/terrain/terrain_patch.h"
+#include "platform/core/game_object.h"
+#include "platform/core/mathf.h"
 #include "platform/core/transform.h"
 #include "platform/host/host.h"
 #include "platform/scene/scene_manager.h"
@@ -27,8 +34,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Minutes of the autopilot, which looks and steers only four times a second.
-constexpr const char* kLongRun = "--scene runner --headless --autoplay --seed 4 --frame-dt 0.25 --seconds 150";
+// Five minutes of the autopilot, which looks and steers only four times a second: the run speeds up
+// and the trees thicken with the distance until it crashes, again and again.
+constexpr const char* kLongRun = "--scene runner --headless --autoplay --seed 6 --frame-dt 0.25 --seconds 300";
 // A finger that taps to start, never steers, taps to run again after the fall, and starts again.
 constexpr const char* kStraightRun = "--scene runner --headless --seed 4 --frame-dt 0.1 --seconds 45";
 constexpr const char* kTaps = R"({"time":1.0,"type":"press","x":200,"y":300})" "\n"
@@ -69,7 +77,7 @@ bool Heard(const scenario::Run& run, const std::string& sound) {
   return std::any_of(played.begin(), played.end(), [&](const auto& e) { return e.value("sound", "") == sound; });
 }
 
-TEST(RunnerScenarioTest, TheAutopilotRunsForMinutesAndItsBestDistanceIsStoredAsItRises) {
+TEST(RunnerScenarioTest, TheAutopilotRunsForMinutesDiesRunsAgainAndKeepsItsBest) {
   const fs::path dir = WorkDir("autoplay");
   const auto run = scenario::RunGame(std::string(kLongRun) + " --save-dir '" + (dir / "save").string() + "'", dir);
   ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -81,17 +89,84 @@ TEST(RunnerScenarioTest, TheAutopilotRunsForMinutesAndItsBestDistanceIsStoredAsI
     EXPECT_LE(d["after"].get<int>(), 50) << "a door keeps the value within the maximum";
   }
   EXPECT_GT(Named(run, "runnerJump").size(), 10u) << "minutes over the hills jump many crests";
-  for (const char* sound : {"click", "jump"}) EXPECT_TRUE(Heard(run, sound)) << sound;
+  for (const char* sound : {"click", "jump", "crush"}) EXPECT_TRUE(Heard(run, sound)) << sound;
   EXPECT_TRUE(Heard(run, "gate_good") || Heard(run, "gate_bad"));
 
-  // Should it fall on the way, the best at each death is the longest run so far, and a tap runs
-  // again; the best is stored as the distance rises, whether or not the run has ended.
-  int best = 0;
-  for (const auto& d : Named(run, "runnerDeath")) {
-    best = std::max(best, d["distance"].get<int>());
-    EXPECT_EQ(d["bestScore"].get<int>(), best);
+  // It is no perfect player: it crashes by itself, more than once in five minutes, and each time
+  // only after a run of some length (the start is slow and the trees sparse).
+  const auto deaths = Named(run, "runnerDeath");
+  ASSERT_GE(deaths.size(), 2u) << run.output;
+  const auto starts = Named(run, "onGameStart");
+  const auto loads = Named(run, "onLoadGame");
+  EXPECT_EQ(starts.size(), deaths.size() + 1) << "every crash is followed by a tap that runs again";
+  EXPECT_EQ(loads.size(), deaths.size() + 1) << "and runs again by reloading the scene";
+  for (size_t i = 0; i < deaths.size(); ++i) {
+    EXPECT_GT(deaths[i]["distance"].get<int>(), 50) << i;
+    EXPECT_GT(starts[i + 1]["frame"].get<int>(), deaths[i]["frame"].get<int>()) << i;
   }
-  EXPECT_GT(StoredBest(dir / "save"), std::max(best, 300)) << "minutes of running go a long way";
+
+  // The best at each death is the longest run so far: a shorter run leaves it as it was.
+  int best = 0;
+  bool shorterRun = false;
+  for (const auto& d : deaths) {
+    const int distance = d["distance"].get<int>();
+    shorterRun = shorterRun || distance < best;
+    best = std::max(best, distance);
+    EXPECT_EQ(d["bestScore"].get<int>(), best) << distance;
+  }
+  EXPECT_TRUE(shorterRun) << "this seed has a run shorter than an earlier one";
+  EXPECT_EQ(StoredBest(dir / "save"), best) << "the run ends early in a fresh run, shorter than the best";
+}
+
+// The autopilot's mistakes come from its own generator, seeded from the game's: the same seed
+// plays the same run to the frame, another seed another run.
+TEST(RunnerScenarioTest, TheSameSeedPlaysTheSameRun) {
+  const auto play = [](int seed, const std::string& name) {
+    const fs::path dir = WorkDir(name);
+    return scenario::RunGame("--scene runner --headless --autoplay --frame-dt 0.25 --seconds 120 --seed " +
+                                 std::to_string(seed) + " --save-dir '" + (dir / "save").string() + "'",
+                             dir);
+  };
+  const auto first = play(6, "seed_a"), again = play(6, "seed_b"), other = play(3, "seed_c");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  ASSERT_GE(Named(first, "runnerDeath").size(), 1u);
+  EXPECT_EQ(first.events, again.events);
+  EXPECT_NE(Named(first, "runnerDeath"), Named(other, "runnerDeath"));
+}
+
+// The thumb slides only so fast: frame by frame, over a minute of play, the heading never turns
+// faster than the autopilot's turn rate, whatever it saw. (One physics step a frame, since the
+// heading is set at physics steps.)
+TEST(RunnerSceneTest, TheAutopilotTurnsTheRunnerNoFasterThanAThumb) {
+  GameFramework::testing::ResetAndRegisterEverything();
+  engine::HostOptions options;
+  options.seed = 6;
+  options.world.fixedFrameTime = options.world.fixedDeltaTime;
+  engine::Host host(options);
+  engine::SceneManager::Attach(host.world());
+  ASSERT_TRUE(engine::SceneManager::LoadNow(host.world(), "runner"));
+  engine::GameObject* go = engine::GameObject::Find("Autopilot");
+  auto* autopilot = go ? go->GetComponent<Dashline2::RunnerAutopilot>() : nullptr;
+  ASSERT_TRUE(autopilot);
+  autopilot->autoplay = true;
+  const Dashline2::Runner* runner = Dashline2::SceneRunner();
+  ASSERT_TRUE(runner && runner->body && runner->body->orientationTransformY);
+  const auto heading = [&] {
+    const engine::Vector3 f = runner->body->orientationTransformY->forward();
+    return std::atan2(f.x, f.z) * engine::Mathf::Rad2Deg;
+  };
+  const float dt = options.world.fixedDeltaTime;
+  float last = heading(), fastest = 0, turned = 0;
+  for (int frame = 0; frame < 60 / dt && !runner->IsDead(); ++frame) {
+    host.Step();
+    const float turn = std::abs(engine::Mathf::DeltaAngle(last, heading()));
+    fastest = std::max(fastest, turn / dt);
+    turned += turn;
+    last = heading();
+  }
+  EXPECT_GT(turned, 90) << "it steered around things";
+  EXPECT_LE(fastest, autopilot->turnRate * 1.05f) << "within a few per cent: the drag goes through the glass and the stick";
+  EXPECT_GT(fastest, autopilot->turnRate * 0.9f) << "and turned briskly when it had to";
 }
 
 TEST(RunnerScenarioTest, ARunnerThatNeverTurnsFallsOnATreeAndATapRunsAgain) {

@@ -14,6 +14,7 @@
 #include "level_world/terrain/terrain_objects.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/game_object.h"
+#include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/input/input.h"
@@ -24,6 +25,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/text_label.h"
 #include "snowball/doors/door.h"
+#include "toolkit/touch/touch_utility.h"
 
 namespace Dashline2 {
 
@@ -40,11 +42,8 @@ engine::Vector3 Direction(float headingDegrees) {
   return {std::sin(r), 0, std::cos(r)};
 }
 
-float PixelsPerCentimeter() {
-  float dpi = engine::Screen::dpi();
-  if (dpi <= 0) dpi = engine::Screen::PhoneDpiForHeight(engine::Screen::height());
-  return dpi / 2.54f;
-}
+// The stick's own measure of the glass, so that a drag means to it what the autopilot meant.
+float PixelsPerCentimeter() { return UniButton::TouchUtility::CentimetersToPixel(); }
 
 // The label a player reads on a gate: on its own object or below it, else on its parent's.
 const engine::TextLabel* LabelOf(const engine::GameObject* go) {
@@ -114,6 +113,7 @@ std::vector<RunnerAutopilot::Sighting> RunnerAutopilot::Look(const engine::Vecto
     const engine::Bounds b = c->bounds();
     if (!ahead.Contains(b.center) || !visible(b)) continue;
     Sighting s;
+    s.id = c->GetInstanceID();
     s.xMin = b.min().x;
     s.xMax = b.max().x;
     s.zMin = b.min().z;
@@ -155,6 +155,22 @@ float RunnerAutopilot::Facing(const Runner& runner) const {
   return std::atan2(f.x, f.z) * engine::Mathf::Rad2Deg;
 }
 
+void RunnerAutopilot::Awake() {
+  // Its own generator, seeded from the game's without drawing from it.
+  const engine::Random::State s = engine::Random::state();
+  std::seed_seq seq{s.s0, s.s1, s.s2, s.s3};
+  rng_.seed(seq);
+  tapAfter_ = tapDelay * (1 + Uniform());
+}
+
+float RunnerAutopilot::Uniform() { return static_cast<float>(rng_() >> 8) * (1.0f / 16777216.0f); }
+
+float RunnerAutopilot::Normal() {
+  // Box-Muller by hand: the standard library's distributions differ between libraries.
+  const float u = 1 - Uniform();
+  return std::sqrt(-2 * std::log(u)) * std::cos(2 * engine::Mathf::PI * Uniform());
+}
+
 void RunnerAutopilot::Update() {
   if (!autoplay && !Avalanche2::Autopilot::EnabledForRun()) return;
   if (tapping_) {
@@ -164,14 +180,18 @@ void RunnerAutopilot::Update() {
   }
   const GameFramework::Game* game = GameFramework::Game::Instance();
   if (!game) return;
-  waited_ += engine::Time::deltaTime();
+  const float dt = engine::Time::deltaTime();
+  clock_ += dt;
+  waited_ += dt;
   if (!game->IsGamePlay()) {
     if (fingerDown_) Release();
+    pending_.clear();
     const bool ended = game->IsGameOver() || game->IsLevelCompleted();
-    if (waited_ >= tapDelay && (game->IsCover() || (ended && game->CanRestart()))) {
+    if (waited_ >= tapAfter_ && (game->IsCover() || (ended && game->CanRestart()))) {
       Press({engine::Screen::width() / 2.0f, engine::Screen::height() * 0.45f});
       tapping_ = true;
       waited_ = 0;
+      tapAfter_ = tapDelay * (1 + Uniform());
     }
     return;
   }
@@ -179,28 +199,55 @@ void RunnerAutopilot::Update() {
   const Runner* runner = runnerManager ? runnerManager->runner.get() : nullptr;
   if (!runner || runner->IsDead() || !runner->body) return;
   const engine::Vector3 at = runner->body->Position();
-  const float facing = Facing(*runner);
-  sinceDecision_ += engine::Time::deltaTime();
+  sinceDecision_ += dt;
+  lapseLeft_ -= dt;
   if (sinceDecision_ >= decisionInterval) {
+    if (lapseLeft_ <= 0 && Uniform() < lapseChance * sinceDecision_) lapseLeft_ = lapseDuration;
     sinceDecision_ = 0;
-    // The value it carries: the gifts it sees on its back.
-    const int value = static_cast<int>(runner->gameObject()->GetComponentsInChildren<Gift>().size());
-    const std::vector<Sighting> seen = Look(at);
-    const int maxValue = runnerManager->maxValue;
-    const float current = Judge(seen, at, targetHeading_, value, maxValue, lookAhead, GroundAlong(at, targetHeading_));
-    float best = current + 1;  // another line must be clearly better: less weaving
-    for (float h = -maxTurn; h <= maxTurn + 0.01f; h += 5) {
-      const float score = Judge(seen, at, h, value, maxValue, lookAhead, GroundAlong(at, h));
-      if (score > best) {
-        best = score;
-        targetHeading_ = h;
-      }
-    }
+    if (lapseLeft_ <= 0) pending_.push_back({clock_ + reactionTime, Decide(*runner, at)});
   }
-  SteerTo(targetHeading_, facing);
+  while (!pending_.empty() && pending_.front().at <= clock_ + 1e-4f) {
+    targetHeading_ = pending_.front().heading;
+    pending_.pop_front();
+  }
+  SteerTo(targetHeading_, Facing(*runner), dt);
 }
 
-void RunnerAutopilot::SteerTo(float headingDegrees, float facing) {
+float RunnerAutopilot::Decide(const Runner& runner, const engine::Vector3& at) {
+  // The value it carries: the gifts it sees on its back.
+  const int value = static_cast<int>(runner.gameObject()->GetComponentsInChildren<Gift>().size());
+  std::vector<Sighting> seen = Look(at);
+  Misjudge(seen, at);
+  const int maxValue = runnerManager->maxValue;
+  const float current =
+      Judge(seen, at, plannedHeading_, value, maxValue, lookAhead, GroundAlong(at, plannedHeading_));
+  float best = current + 1;  // another line must be clearly better: less weaving
+  for (float h = -maxTurn; h <= maxTurn + 0.01f; h += 5) {
+    const float score = Judge(seen, at, h, value, maxValue, lookAhead, GroundAlong(at, h));
+    if (score > best) {
+      best = score;
+      plannedHeading_ = h;
+    }
+  }
+  return plannedHeading_;
+}
+
+void RunnerAutopilot::Misjudge(std::vector<Sighting>& seen, const engine::Vector3& at) {
+  // Each thing keeps the error it was first seen with, so the eye does not flicker between
+  // readings; it shrinks as the thing comes nearer.
+  std::unordered_map<uint64_t, float> kept;
+  for (Sighting& it : seen) {
+    const auto found = misjudged_.find(it.id);
+    const float error = found != misjudged_.end() ? found->second : Normal() * judgementError;
+    kept.emplace(it.id, error);
+    const float shift = error * std::max(0.0f, (it.zMin + it.zMax) / 2 - at.z);
+    it.xMin += shift;
+    it.xMax += shift;
+  }
+  misjudged_ = std::move(kept);
+}
+
+void RunnerAutopilot::SteerTo(float headingDegrees, float facing, float dt) {
   const float width = static_cast<float>(engine::Screen::width());
   const float height = static_cast<float>(engine::Screen::height());
   if (!fingerDown_) {
@@ -213,9 +260,12 @@ void RunnerAutopilot::SteerTo(float headingDegrees, float facing) {
     Release();  // beyond a full deflection: lift the thumb and put it down again
     return;
   }
-  // A full stick (half a centimetre of drag) turns a quarter of a circle from the touch-down.
-  const float wanted = pressPoint_.x + turn / 90 * 0.5f * PixelsPerCentimeter();
-  const float step = std::clamp(wanted - finger_.x, -0.05f * PixelsPerCentimeter(), 0.05f * PixelsPerCentimeter());
+  // A full stick (half a centimetre of drag) turns a quarter of a circle from the touch-down; the
+  // thumb slides at most turnRate's worth of it per second.
+  const float perDegree = 0.5f * PixelsPerCentimeter() / 90;
+  const float wanted = pressPoint_.x + turn * perDegree;
+  const float most = turnRate * perDegree * dt;
+  const float step = std::clamp(wanted - finger_.x, -most, most);
   if (step != 0) Move({finger_.x + step, finger_.y});
 }
 

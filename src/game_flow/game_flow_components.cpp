@@ -62,6 +62,7 @@ void RegisterGameFlowComponents() {
   registry.Add<RestartButton>();
   registry.Add<OptionsMenu>();
   registry.Add<OpenOptionsMenu>();
+  registry.Add<HideWhileOptionsMenuOpen>();
   registry.Add<ApplicationQuitOnBackButton>();
   registry.Add<SelectLanguageRadioButton>();
   registry.Add<ActiveOnGameMode>();

@@ -41,7 +41,23 @@ void OptionsMenu::Open(bool value) {
 
 void OptionsMenu::SetOpen(bool value) {
   open = value;
+  if (open != counted_) {
+    openMenus = openMenus + (open ? 1 : -1);
+    counted_ = open;
+  }
   if (activator) activator->SetSelectedIndex(open ? 1 : 0);
+}
+
+void HideWhileOptionsMenuOpen::Awake() {
+  group_ = GetComponent<engine::CanvasGroup>();
+  if (!group_) group_ = gameObject()->AddComponent<engine::CanvasGroup>();
+}
+
+void HideWhileOptionsMenuOpen::Update() {
+  if (!group_) return;
+  const bool hidden = OptionsMenu::AnyOpen();
+  group_->alpha = hidden ? 0.0f : 1.0f;
+  group_->blocksRaycasts = !hidden;
 }
 
 void OpenOptionsMenu::OnClick() {

@@ -9,7 +9,9 @@
 #include "game_flow/activator.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
+#include "platform/core/class_wide.h"
 #include "platform/core/object.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/selectable.h"
 
 namespace UniButton {
@@ -80,9 +82,30 @@ class OptionsMenu final : public engine::Component {
   void Open(bool value);
   void SetOpen(bool value);
 
+  // Whether any options menu is open: controls on a canvas drawn above the menus (the shop's
+  // button) step aside meanwhile, so they neither cover the menu nor take its taps.
+  static bool AnyOpen() { return openMenus > 0; }
+
   SNOWROLL_FIELDS(engine::Component, activator)
   void OnEnable() override { SetOpen(false); }
   void OnDisable() override { Close(); }
+
+ private:
+  static inline engine::ClassWideValue<int> openMenus{0};
+  bool counted_ = false;
+};
+
+// Makes its object's interface invisible and lets taps through (its CanvasGroup) while an options
+// menu is open.
+class HideWhileOptionsMenuOpen final : public engine::Component {
+  SNOWROLL_COMPONENT("HideWhileOptionsMenuOpen")
+
+ public:
+  void Awake() override;
+  void Update() override;
+
+ private:
+  engine::Ref<engine::CanvasGroup> group_;
 };
 
 // Opens or closes its options menu.

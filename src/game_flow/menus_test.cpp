@@ -126,6 +126,34 @@ TEST_F(MenusTest, TheOptionsPanelOpensClosesAndComesBackClosed) {
   EXPECT_FALSE(menu->open);
 }
 
+TEST_F(MenusTest, AControlDrawnAboveTheOptionsStepsAsideWhileTheyAreOpen) {
+  engine::GameObject *closed, *open;
+  Activator* activator = TwoGroups(closed, open);
+  auto* menuObject = engine::GameObject::Create("Options");
+  auto* menu = menuObject->AddComponent<OptionsMenu>([&](OptionsMenu& m) { m.activator = activator; });
+  // The shop's button lives on a canvas drawn after the options panel, at the same spot.
+  auto* above = engine::GameObject::Create("Above");
+  above->AddComponent<engine::RectTransform>();
+  above->AddComponent<engine::Canvas>([](engine::Canvas& c) { c.sortingOrder = 5; });
+  auto* shopButton = Element("Shop", {300, 300});
+  shopButton->transform()->SetParent(above->transform(), false);
+  int shopClicks = 0;
+  auto* button = shopButton->AddComponent<engine::ui::Button>();
+  engine::Subscription held = button->onClick.Subscribe([&] { ++shopClicks; });
+  shopButton->AddComponent<HideWhileOptionsMenuOpen>();
+  Tap({300, 300});
+  EXPECT_EQ(shopClicks, 1);
+  menu->Open();
+  host.Step();
+  Tap({300, 300});
+  EXPECT_EQ(shopClicks, 1) << "the tap went through to the open options";
+  EXPECT_EQ(shopButton->GetComponent<engine::CanvasGroup>()->alpha, 0.0f);
+  menuObject->SetActive(false);  // closing by disabling counts too
+  host.Step();
+  Tap({300, 300});
+  EXPECT_EQ(shopClicks, 2);
+}
+
 TEST_F(MenusTest, TheBackKeySendsTheApplicationToTheBackground) {
   engine::GameObject::Create("Back")->AddComponent<ApplicationQuitOnBackButton>();
   int movedBack = 0;
